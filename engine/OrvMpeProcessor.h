@@ -1,0 +1,6 @@
+#pragma once
+
+// Placeholder until the engine lands.
+class OrvMpeProcessor
+{
+};

@@ -1,0 +1,122 @@
+#include "processor/OrvCore.h"
+#include "processor/ParamIds.h"
+#include "ui/editor/OrvComponent.h"
+
+#include "engine/ChorusEngine.h"
+#include "engine/DelayEngine.h"
+#include "engine/MidiOutputBuffer.h"
+#include "engine/OrvMpeProcessor.h"
+#include "engine/SynthEngine.h"
+
+juce::AudioProcessor::BusesProperties OrvCore::makeBuses()
+{
+    return BusesProperties()
+        .withOutput ("Output", juce::AudioChannelSet::stereo(), true)
+        .withOutput ("Panel Low", juce::AudioChannelSet::stereo(), false)
+        .withOutput ("Panel High", juce::AudioChannelSet::stereo(), false);
+}
+
+bool OrvCore::readProgramChangeDisabled (juce::PropertiesFile& file)
+{
+    if (! file.containsKey (ParamIds::midiProgramChangeDisabled))
+        return true;
+    return file.getValue (ParamIds::midiProgramChangeDisabled).equalsIgnoreCase ("true");
+}
+
+bool OrvCore::readOutputDisabled (juce::PropertiesFile& file)
+{
+    if (! file.containsKey (ParamIds::midiOutputDisabled))
+        return false;
+    return file.getValue (ParamIds::midiOutputDisabled).getIntValue() != 0;
+}
+
+OrvCore::OrvCore() : juce::AudioProcessor (makeBuses())
+{
+    // settings: the two MIDI switches
+    midiProgramChangeDisabled = readProgramChangeDisabled (settings.getFile());
+    midiOutputDisabled = readOutputDisabled (settings.getFile());
+    pendingProgram = 0;
+
+    params = std::make_unique<Params> (*this);
+
+    // delay, then chorus (they register as listeners of their parameters)
+
+    sampleRate = getSampleRate() > 0.0 ? (float) getSampleRate() : 44100.0f;
+
+    // note-echo buffer, engine with layer "1" then layer "2", engine rates, effect rates,
+    // MPE input registered on "mpeEnabled"
+
+    // factory bank install when the preset folder does not exist
+
+    if (auto* learn = params->getParameter (ParamIds::midiLearn))
+        learn->setValue (0.0f);
+    params->presetPath.set ({});
+
+    // default preset load
+
+    lastBpm = -1.0f;
+}
+
+OrvCore::~OrvCore() = default;
+
+const juce::String OrvCore::getName() const { return "ORV-Q-7"; }
+
+void OrvCore::prepareToPlay (double, int)
+{
+    // The arguments are ignored: a new rate is applied by the next audio block.
+}
+
+void OrvCore::releaseResources() {}
+
+void OrvCore::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    juce::ScopedNoDenormals noDenormals;
+    buffer.clear();
+    midi.clear();
+}
+
+double OrvCore::getTailLengthSeconds() const { return 0.0; }
+bool OrvCore::acceptsMidi() const { return true; }
+bool OrvCore::producesMidi() const { return true; }
+bool OrvCore::supportsMPE() const { return true; }
+juce::AudioProcessorEditor* OrvCore::createEditor() { return new OrvComponent (*this); }
+bool OrvCore::hasEditor() const { return true; }
+int OrvCore::getNumPrograms() { return 1; }
+int OrvCore::getCurrentProgram() { return 0; }
+void OrvCore::setCurrentProgram (int) {}
+const juce::String OrvCore::getProgramName (int) { return "default"; }
+void OrvCore::changeProgramName (int, const juce::String& newName) { params->programName.set (newName); }
+
+void OrvCore::getStateInformation (juce::MemoryBlock&) {}
+void OrvCore::getCurrentProgramStateInformation (juce::MemoryBlock& block) { getStateInformation (block); }
+void OrvCore::setStateInformation (const void*, int) {}
+void OrvCore::setCurrentProgramStateInformation (const void* data, int size) { setStateInformation (data, size); }
+
+bool OrvCore::isBusesLayoutSupported (const BusesLayout& layout) const
+{
+    if (! layout.inputBuses.isEmpty() && layout.getMainInputChannels() > 2)
+        return false;
+    if (layout.outputBuses.isEmpty())
+        return false;
+    const int mainOut = layout.getMainOutputChannels();
+    return mainOut == 2 || mainOut == 6;
+}
+
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+const juce::String OrvCore::getInputChannelName (int index) const { return juce::String (index + 1); }
+const juce::String OrvCore::getOutputChannelName (int index) const { return juce::String (index + 1); }
+bool OrvCore::isInputChannelStereoPair (int) const { return true; }
+bool OrvCore::isOutputChannelStereoPair (int) const { return true; }
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+
+void OrvCore::handleMessage (const juce::Message&) {}
+
+juce::String OrvCore::getPresetDirectory() { return settings.getPresetDirectory(); }
+juce::String OrvCore::getCurrentPresetPath() { return params->presetPath.get(); }
+
+void OrvCore::loadPreset (const juce::String&, const juce::String&, const juce::String&, bool) {}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new OrvCore();
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <atomic>
+
+#include "processor/Params.h"
+#include "processor/PluginSettings.h"
+#include "processor/PresetSelectorInterface.h"
+
+class SynthEngine;
+class OrvMpeProcessor;
+class DelayEngine;
+class ChorusEngine;
+class MidiOutputBuffer;
+
+// The processor the host creates for each use of the plug-in.
+class OrvCore : public juce::AudioProcessor,
+                public juce::ChangeBroadcaster,
+                public juce::MessageListener,
+                public PresetSelectorInterface
+{
+public:
+    OrvCore();
+    ~OrvCore() override;
+
+    // juce::AudioProcessor
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool supportsMPE() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int) override;
+    const juce::String getProgramName (int) override;
+    void changeProgramName (int, const juce::String& newName) override;
+    void getStateInformation (juce::MemoryBlock&) override;
+    void getCurrentProgramStateInformation (juce::MemoryBlock&) override;
+    void setStateInformation (const void*, int) override;
+    void setCurrentProgramStateInformation (const void*, int) override;
+    bool isBusesLayoutSupported (const BusesLayout&) const override;
+
+    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+    const juce::String getInputChannelName (int index) const override;
+    const juce::String getOutputChannelName (int index) const override;
+    bool isInputChannelStereoPair (int) const override;
+    bool isOutputChannelStereoPair (int) const override;
+    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+
+    // juce::MessageListener
+    void handleMessage (const juce::Message&) override;
+
+    // PresetSelectorInterface
+    juce::String getPresetDirectory() override;
+    juce::String getCurrentPresetPath() override;
+    void loadPreset (const juce::String& xmlText, const juce::String& path, const juce::String& name,
+                     bool currentLayerOnly) override;
+
+    // Members, in construction order; destruction runs in reverse so params outlives its listeners.
+    std::unique_ptr<Params> params;
+    juce::MidiKeyboardState keyboardState;
+    std::atomic<bool> lockTuning { false };
+    std::unique_ptr<SynthEngine> engine;
+    std::unique_ptr<OrvMpeProcessor> mpeProcessor;
+    std::unique_ptr<DelayEngine> delay;
+    std::unique_ptr<ChorusEngine> chorus;
+    float sampleRate = 44100.0f;
+    int nextEventSample = 0;
+    bool hasNextEvent = false;
+    juce::MidiMessage nextEvent;
+    juce::MidiMessage currentEvent;
+    juce::AudioPlayHead::PositionInfo positionInfo;
+    float lastBpm = -1.0f;
+    std::unique_ptr<MidiOutputBuffer> midiOutputBuffer;
+    PluginSettings settings;
+    std::atomic<bool> midiProgramChangeDisabled { true };
+    std::atomic<bool> midiOutputDisabled { false };
+    float defaultScale = 0.75f;
+    std::atomic<int> pendingProgram { 0 };
+
+    static bool readProgramChangeDisabled (juce::PropertiesFile&);
+    static bool readOutputDisabled (juce::PropertiesFile&);
+
+private:
+    static BusesProperties makeBuses();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvCore)
+};

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include "processor/MidiLearnMap.h"
+#include "processor/SharedText.h"
+
+// The parameter set of one processor instance: the 156 host parameters in the framework's tree
+// state, lookup maps by identifier and host index, the undo history and the small pieces of
+// per-instance state that several parts of the system share.
+class Params
+{
+public:
+    using Parameter = juce::AudioProcessorValueTreeState::Parameter;
+    using TextFunction = std::function<juce::String (float)>;
+
+    explicit Params (juce::AudioProcessor& processor);
+    ~Params();
+
+    juce::HashMap<juce::String, juce::RangedAudioParameter*> paramsById;
+    juce::HashMap<int, juce::RangedAudioParameter*> paramsByIndex;
+    juce::UndoManager undoManager { 100, 100 };
+    std::unique_ptr<juce::AudioProcessorValueTreeState> valueTreeState;
+    juce::AudioProcessor& processor;
+
+    // Display texts that the engine writes (possibly on the audio thread) and value texts read.
+    SeqLockText arpRateTextLower, arpRateTextUpper;
+    SeqLockText lfoRateTextLower, lfoRateTextUpper;
+    SeqLockText vco2RangeTextLower, vco2RangeTextUpper;
+
+    LockedText programName { "Startup" };
+    LockedText presetPath;
+    MidiLearnMap midiMap;
+
+    // Normalised value (value / maximum) of a parameter; 0 for an unknown identifier.
+    float getParameterValue (const juce::String& id) const;
+    juce::RangedAudioParameter* getParameter (const juce::String& id) const;
+    int getParameterIndex (const juce::String& id) const;
+
+    juce::String getCurrentPanelSuffix() const;
+    juce::String selectForCurrentPanel (const juce::String& lowerText, const juce::String& upperText) const;
+    void resetLayerToneParams (const juce::String& layerSuffix);
+
+    static constexpr int numParameters = 156;
+
+private:
+    void setupParam (const juce::String& id, const juce::String& name, float maximum, float defaultValue,
+                     TextFunction valueToText, bool isMeta, bool isAutomatable);
+    void setupParam (const juce::String& id, const juce::String& name, float defaultValue, bool isMeta, bool isAutomatable);
+    void setupLayerParam (const juce::String& id, const juce::String& name, float maximum, float defaultValue,
+                          TextFunction valueToText);
+    TextFunction own (const char* stem);
+
+    JUCE_DECLARE_NON_COPYABLE (Params)
+};

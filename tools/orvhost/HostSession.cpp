@@ -1,0 +1,98 @@
+#include "HostSession.h"
+
+HostSession::HostSession()
+{
+    formats.addDefaultFormats();
+}
+
+HostSession::~HostSession()
+{
+    if (instance != nullptr)
+        instance->releaseResources();
+    instance.reset();
+}
+
+bool HostSession::load (const juce::String& path, double sampleRate, int blockSize, juce::String& error)
+{
+    const juce::File file (juce::File::getCurrentWorkingDirectory().getChildFile (path));
+    if (! file.exists())
+    {
+        error = "no such plug-in: " + file.getFullPathName();
+        return false;
+    }
+
+    for (auto* format : formats.getFormats())
+    {
+        if (! format->fileMightContainThisPluginType (file.getFullPathName()))
+            continue;
+        juce::OwnedArray<juce::PluginDescription> found;
+        format->findAllTypesForFile (found, file.getFullPathName());
+        if (found.isEmpty())
+            continue;
+        description = *found[0];
+        instance = formats.createPluginInstance (description, sampleRate, blockSize, error);
+        if (instance == nullptr)
+            return false;
+        instance->enableAllBuses();
+        auto layout = instance->getBusesLayout();
+        for (int i = 1; i < layout.outputBuses.size(); ++i)
+            layout.outputBuses.getReference (i) = juce::AudioChannelSet::disabled();
+        instance->setBusesLayout (layout);
+        instance->prepareToPlay (sampleRate, blockSize);
+        return true;
+    }
+    error = "no plug-in format recognises " + file.getFullPathName();
+    return false;
+}
+
+juce::Array<juce::AudioProcessorParameter*> HostSession::ownParameters() const
+{
+    juce::Array<juce::AudioProcessorParameter*> result;
+    if (instance == nullptr)
+        return result;
+    for (auto* p : instance->getParameters())
+    {
+        juce::String id;
+        if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (p))
+            id = hosted->getParameterID();
+        const auto name = p->getName (256);
+        // The VST3 adapter adds 16 x 130 MIDI-controller proxies and a bypass switch.
+        if (name.startsWith ("MIDI CC ") || name == "Bypass" || id.startsWith ("MIDI CC"))
+            continue;
+        result.add (p);
+    }
+    return result;
+}
+
+void HostSession::printInfo (std::ostream& out) const
+{
+    const auto& d = description;
+    out << "name: " << d.name << "\n"
+        << "manufacturer: " << d.manufacturerName << "\n"
+        << "version: " << d.version << "\n"
+        << "format: " << d.pluginFormatName << "\n"
+        << "category: " << d.category << "\n"
+        << "instrument: " << (d.isInstrument ? "yes" : "no") << "\n"
+        << "unique id: " << juce::String::toHexString (d.uniqueId) << "\n";
+    if (instance == nullptr)
+        return;
+    out << "accepts midi: " << (instance->acceptsMidi() ? "yes" : "no") << "\n"
+        << "produces midi: " << (instance->producesMidi() ? "yes" : "no") << "\n"
+        << "input buses: " << instance->getBusCount (true) << "\n"
+        << "output buses: " << instance->getBusCount (false) << "\n";
+    for (int i = 0; i < instance->getBusCount (false); ++i)
+        if (auto* bus = instance->getBus (false, i))
+            out << "  output " << i << ": " << bus->getName() << ", " << bus->getDefaultLayout().size()
+                << " channels, " << (bus->isEnabled() ? "enabled" : "disabled") << "\n";
+
+    const auto own = ownParameters();
+    out << "parameters: " << own.size() << "\n";
+    for (auto* p : own)
+    {
+        juce::String id;
+        if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (p))
+            id = hosted->getParameterID();
+        out << "  " << p->getParameterIndex() << "\t" << id << "\t" << p->getName (256) << "\t"
+            << p->getDefaultValue() << "\t" << p->getText (p->getValue(), 64) << "\n";
+    }
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <ostream>
+
+// One loaded plug-in instance with the format manager that made it.
+class HostSession
+{
+public:
+    HostSession();
+    ~HostSession();
+
+    // Loads the first plug-in found in the file (a .vst3 bundle) and prepares it.
+    bool load (const juce::String& path, double sampleRate, int blockSize, juce::String& error);
+
+    juce::AudioPluginInstance* getInstance() const { return instance.get(); }
+    const juce::PluginDescription& getDescription() const { return description; }
+
+    // The plug-in's own parameters: the adapter's MIDI-controller proxies and its bypass are left out.
+    juce::Array<juce::AudioProcessorParameter*> ownParameters() const;
+
+    void printInfo (std::ostream& out) const;
+
+private:
+    juce::AudioPluginFormatManager formats;
+    juce::PluginDescription description;
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+};

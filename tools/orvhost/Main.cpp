@@ -1,0 +1,55 @@
+// orvhost: loads a built plug-in headless and prints what a host sees.
+//
+//   orvhost info <plugin>        identity, buses and the plug-in's own parameters
+//
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <iostream>
+
+#include "HostSession.h"
+
+namespace
+{
+void printUsage()
+{
+    std::cerr << "usage: orvhost info <plugin.vst3>\n";
+}
+
+int runInfo (const juce::StringArray& args)
+{
+    if (args.size() < 1)
+    {
+        printUsage();
+        return 2;
+    }
+    HostSession session;
+    juce::String error;
+    if (! session.load (args[0], 44100.0, 512, error))
+    {
+        std::cerr << "orvhost: " << error << "\n";
+        return 1;
+    }
+    session.printInfo (std::cout);
+    return 0;
+}
+} // namespace
+
+int main (int argc, char* argv[])
+{
+    juce::ScopedJuceInitialiser_GUI juceInit;
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::String::fromUTF8 (argv[i]));
+
+    if (args.isEmpty())
+    {
+        printUsage();
+        return 2;
+    }
+    const auto command = args[0];
+    args.remove (0);
+    if (command == "info")
+        return runInfo (args);
+    printUsage();
+    return 2;
+}
