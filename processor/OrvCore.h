@@ -59,6 +59,12 @@ public:
     // juce::MessageListener
     void handleMessage (const juce::Message&) override;
 
+    // MIDI dispatcher (OrvCoreMidi.cpp). startMidiEvents takes the block's first event as
+    // nextEvent; processMidiEvents then handles, once per output sample before the engine renders
+    // it, every event due at or before sampleIndex.
+    void startMidiEvents (juce::MidiBufferIterator& iterator, juce::MidiBufferIterator end);
+    void processMidiEvents (juce::MidiBufferIterator& iterator, juce::MidiBufferIterator end, int sampleIndex);
+
     // PresetSelectorInterface
     juce::String getPresetDirectory() override;
     juce::String getCurrentPresetPath() override;
