@@ -43,8 +43,12 @@ OrvCore::OrvCore() : juce::AudioProcessor (makeBuses())
 
     sampleRate = getSampleRate() > 0.0 ? (float) getSampleRate() : 44100.0f;
 
-    // note-echo buffer, engine with layer "1" then layer "2", engine rates, effect rates,
-    // MPE input registered on "mpeEnabled"
+    midiOutputBuffer = std::make_unique<MidiOutputBuffer>();
+
+    engine = std::make_unique<SynthEngine> (params.get(), this, midiOutputBuffer.get());
+    engine->setSampleRate (sampleRate);
+
+    // effect rates (delay, then chorus); MPE input registered on "mpeEnabled"
 
     // factory bank install when the preset folder does not exist
 

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "engine/ParamHelperLayer.h"
+#include "engine/SynthEngineState.h"
+
+class Params;
+class VoiceManager;
+class ArpSeqController;
+class LfoHandler;
+class VcoPitchInstability;
+
+// One of the engine's two layers ("1" LOWER, "2" UPPER): the parameter mapping, the LFO, the
+// twelve voices with their allocator and the arpeggiator, sequenced one sample at a time.
+class SynthEngineLayer final
+{
+public:
+    SynthEngineLayer (SynthEngineState* state, Params* params, const juce::String& name, VcoPitchInstability* drift);
+    ~SynthEngineLayer();
+
+    // channel 1..16 (0 for MPE notes), note 0..127, velocity 0..1. Audio thread.
+    void noteOn (int channel, int note, float velocity);
+    // Adds one output sample of the layer to left and right. Audio thread.
+    void process (float& left, float& right);
+    // Clears voice states, requests all-notes-off and empties the arpeggiator; callers follow
+    // with processAllNotesOff on the voice manager.
+    void allNotesOff();
+    // allNotesOff followed at once by the voice manager's processAllNotesOff.
+    void releaseAllNow();
+
+    virtual void notePressure (int note, float pressure);
+    virtual void notePitchbend (int note, float masterBend, float perNoteBend);
+    virtual void noteTimbre (int note, float timbre);
+
+    // The rate-dependent parts of the layer: voice manager, LFO, arpeggiator clock.
+    void setSampleRate (float rate);
+
+    ParamHelperLayer* getParamHelper() const noexcept { return paramHelper; }
+    VoiceManager* getVoiceManager() const noexcept { return voiceManager; }
+    ArpSeqController* getArpeggiator() const noexcept { return arpeggiator; }
+    LfoHandler* getLfo() const noexcept { return lfo; }
+    const juce::String& getName() const noexcept { return paramHelper->layerName; }
+    bool isEngineOff() const noexcept { return engineOff; }
+    bool areNotesHeld() const noexcept { return notesHeld; }
+
+private:
+    ParamHelperLayer* paramHelper = nullptr;  // owned
+    VoiceManager* voiceManager = nullptr;     // owned
+    ArpSeqController* arpeggiator = nullptr;  // owned
+    LfoHandler* lfo = nullptr;                // owned
+    Params* params = nullptr;
+    juce::RangedAudioParameter* engineOffParameter = nullptr;
+    bool engineOff = false;
+    bool notesHeld = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SynthEngineLayer)
+};
