@@ -66,7 +66,6 @@ int ArpClock::midiClocksPerStep (int index)
 Arpeggiator::Arpeggiator (ArpVoiceManagerInterface& v) : voices (v)
 {
     heldNotes.ensureStorageAllocated (maxHeldNotes);
-    randomSeed = (uint32_t) juce::Random::getSystemRandom().nextInt (32768) * 16807u;
 }
 
 void Arpeggiator::noteOn (ArpSeqController& controller, int channel, int note)
@@ -190,8 +189,7 @@ int Arpeggiator::expandOctaves (int count)
 
 int Arpeggiator::nextRandomIndex (int length)
 {
-    randomSeed *= 16807u;
-    const float r = (float) (randomSeed & 0x7fffffffu) * (1.0f / 2147483648.0f);
+    const float r = random.nextUnipolar();
     return (int) ((float) (length - 1) * r + 0.5f);
 }
 
@@ -351,8 +349,7 @@ void ArpSeqController::updateRate (float v)
         const int index = (int) std::floor (17.0f * v + 0.5f);
         const double a = ArpClock::noteValueFactor (index);
         clock->noteValue = a;
-        if (juce::isPositiveAndBelow (index, ArpClock::numNoteValues))
-            clock->noteValueIndex = index;
+        clock->noteValueIndex = juce::isPositiveAndBelow (index, ArpClock::numNoteValues) ? index : 9;
         clock->increment = 1.0 / ((double) rate * (60.0 / tempo)) * 4.0 * a;
         text = ArpClock::noteValueText (index);
     }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include "engine/ArpVoiceManagerInterface.h"
+#include "engine/DspHelpers.h"
 #include "processor/SharedText.h"
 
 class Params;
@@ -76,7 +77,7 @@ public:
 
     void releaseAllVoices();
 
-    uint32_t randomSeed = 0;
+    NoiseGenerator random;  // RANDOM mode
     juce::Array<int> heldNotes;
     std::array<int, patternSize> pattern {};
     std::array<int, workSize> work {};
