@@ -1,18 +1,21 @@
 // orvhost: loads a built plug-in headless and prints what a host sees.
 //
 //   orvhost info <plugin>        identity, buses and the plug-in's own parameters
+//   orvhost render <plugin> ...  plays MIDI into the plug-in and writes a WAV file (Render.h)
 //
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <iostream>
 
 #include "HostSession.h"
+#include "Render.h"
 
 namespace
 {
 void printUsage()
 {
     std::cerr << "usage: orvhost info <plugin.vst3>\n";
+    printRenderUsage (std::cerr);
 }
 
 int runInfo (const juce::StringArray& args)
@@ -50,6 +53,8 @@ int main (int argc, char* argv[])
     args.remove (0);
     if (command == "info")
         return runInfo (args);
+    if (command == "render")
+        return runRender (args);
     printUsage();
     return 2;
 }

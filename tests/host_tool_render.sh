@@ -1,0 +1,52 @@
+#!/bin/sh
+# The host tool renders the built-in phrase through the bundle into WAV files of the asked length
+# and format with no non-finite samples.
+#   host_tool_render.sh <orvhost> <bundle> <work folder> [--expect-sound]
+# --expect-sound also asks for a stereo peak above -40 dBFS (for when the engine plays notes).
+set -e
+tool="$1"; bundle="$2"; work="$3"; expect_sound="$4"
+rm -rf "$work"; mkdir -p "$work"
+export HOME="$work" XDG_CACHE_HOME="$work/cache"
+
+# render <wav> <rate> <channels> <frames> <extra orvhost arguments...>
+render() {
+  wav="$1"; rate="$2"; channels="$3"; frames="$4"; shift 4
+  out="$work/$(basename "$wav" .wav).txt"
+  "$tool" render "$bundle" --out "$wav" --rate "$rate" --channels "$channels" "$@" > "$out" 2>&1 \
+    || { cat "$out"; echo "orvhost render failed"; exit 1; }
+  cat "$out"
+  grep -q '^non-finite samples: 0$' "$out" || { echo "the render reports non-finite samples"; exit 1; }
+  grep -q '^real-time factor: ' "$out" || { echo "the render reports no real-time factor"; exit 1; }
+  python3 - "$wav" "$rate" "$channels" "$frames" "$expect_sound" <<'EOF'
+import struct, sys
+path, rate, channels, frames, expect = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4]), sys.argv[5]
+data = open(path, 'rb').read()
+assert data[:4] == b'RIFF' and data[8:12] == b'WAVE', 'not a RIFF WAVE file'
+pos, fmt, audio = 12, None, None
+while pos + 8 <= len(data):
+    cid, size = data[pos:pos + 4], struct.unpack('<I', data[pos + 4:pos + 8])[0]
+    body = data[pos + 8:pos + 8 + size]
+    if cid == b'fmt ':
+        fmt = struct.unpack('<HHIIHH', body[:16])
+    elif cid == b'data':
+        audio = body
+    pos += 8 + size + (size & 1)
+assert fmt is not None and audio is not None, 'no fmt or data chunk'
+tag, ch, sr, _, align, bits = fmt
+assert tag in (1, 0xfffe), 'not PCM: %d' % tag
+assert (ch, sr, bits) == (channels, rate, 24), 'got %d channels, %d Hz, %d bits' % (ch, sr, bits)
+assert len(audio) == frames * align, 'got %d frames, expected %d' % (len(audio) // align, frames)
+if expect == '--expect-sound':
+    peak = 0
+    for i in range(0, len(audio), 3):
+        peak = max(peak, abs(int.from_bytes(audio[i:i + 3], 'little', signed=True)))
+    assert peak > (1 << 23) * 10 ** (-40 / 20), 'peak at or below -40 dBFS'
+print('%s: %d channels, %d Hz, 24 bit, %d frames' % (path, ch, sr, frames))
+EOF
+}
+
+# About two seconds of the built-in phrase, the way a user renders it.
+render "$work/phrase.wav" 48000 2 96000 --seconds 2 --block 256
+# All three output pairs, another rate, and a last block shorter than the others.
+render "$work/layers.wav" 44100 6 22491 --seconds 0.51 --block 100
+echo "orvhost rendered the built-in phrase"

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+// Hands a plug-in its own state block (what the plug-in's getStateInformation writes) through the
+// hosting layer of the plug-in's format: the framework's VST3 host expects the block inside its own
+// per-format state wrapper, its VST2 host passes it on as the plug-in's chunk.
+// False with an error text for a format that cannot take the block.
+bool setPluginStateBlock (juce::AudioPluginInstance& instance, const juce::MemoryBlock& block, juce::String& error);
