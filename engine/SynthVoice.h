@@ -5,6 +5,7 @@
 #include <memory>
 
 class AdsrEnvelope;
+class ParamSmoother;
 class ParamHelperLayer;
 class VcoPitchInstability;
 struct VoiceTuning;
@@ -59,6 +60,7 @@ public:
     int getReleaseCounter() const noexcept { return releaseCounter; }
     float getSampleRate() const noexcept { return sampleRate; }
     const Glide& getGlide() const noexcept { return glide; }
+    bool isFirstSample() const noexcept { return firstSample; }
     AdsrEnvelope& getEnvelope (int which) const { return *envelopes[(size_t) (which & 3)]; }
     VoiceTuning* getCalibration() const noexcept { return calibration; }
 
@@ -71,10 +73,12 @@ public:
     float timbre = 0.0f;
 
 private:
-    void writeEcho (int status, int noteNumber, int velocityByte);
-    float pitchFor (int noteNumber) const;
+    float notePitch (int noteNumber) const;   // tuning table plus octave and tuning offsets
     void enterAttack();
     void computeGlideStep (float target);
+    // Signal-path parts of construction, rate change and clear (SynthVoiceRender.cpp).
+    void buildSignalPath();
+    void setSignalPathSampleRate (float rate);
 
     bool gate = false;
     std::atomic<bool> hold { false };
@@ -91,6 +95,10 @@ private:
     int sampleCounter = 0;
     int note = 60;
     int voiceIndex = 0;
+
+    std::unique_ptr<ParamSmoother> cutoffSmoother;  // base coefficient 1000
+    std::unique_ptr<ParamSmoother> levelSmoother;   // base coefficient 4, or 800 with MPE on
+    std::unique_ptr<ParamSmoother> bendSmoother;    // base coefficient 1000
 
     // Signal-path state used by the render (SynthVoiceRender.cpp) goes below.
 };

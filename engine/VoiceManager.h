@@ -11,6 +11,7 @@ class Params;
 class ParamHelperLayer;
 class SynthVoice;
 class VcoPitchInstability;
+namespace juce { class RangedAudioParameter; }
 
 // The twelve voices of one layer and the rules that decide which voice plays which note.
 // Notes, MPE values and the all-notes-off apply run on the audio thread; the settings
@@ -91,4 +92,5 @@ private:
     int rotationIndex = 0;
     Params* params = nullptr;
     ParamHelperLayer* mapping = nullptr;
+    juce::RangedAudioParameter* pitchWheelParameter = nullptr;
 };

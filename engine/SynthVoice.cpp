@@ -1,0 +1,207 @@
+#include "engine/SynthVoice.h"
+
+#include "engine/AdsrEnvelope.h"
+#include "engine/DspHelpers.h"
+#include "engine/MidiOutputBuffer.h"
+#include "engine/ParamHelperLayer.h"
+#include "engine/SynthEngineState.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float referenceRate = 44100.0f;
+constexpr float releaseTailSeconds = 0.15f;
+
+float curvedVelocity (float v) noexcept { return 1.0f - (1.0f - v) * (1.0f - v); }
+} // namespace
+
+SynthVoice::SynthVoice (int index, ParamHelperLayer* m, VcoPitchInstability* d)
+    : mapping (m), drift (d), voiceIndex (std::clamp (index, 0, 11))
+{
+    if (mapping != nullptr && mapping->engineState != nullptr && mapping->engineState->tuningSet != nullptr)
+        calibration = &(*mapping->engineState->tuningSet)[VoiceTuningSet::recordIndexFor (mapping->layerName, voiceIndex)];
+
+    for (int i = 0; i < numEnvelopes; ++i)
+    {
+        auto env = std::make_unique<AdsrEnvelope> (i == env1Fast || i == env2Fast);
+        env->state = AdsrEnvelope::idle;
+        env->timeScale = 3.5f * referenceRate;
+        env->attackTime = 0.0f;
+        env->decayTime = 1.0f;
+        env->sustain = 1.0f;
+        env->releaseTime = 0.0f;
+        env->computeRates();
+        envelopes[(size_t) i] = std::move (env);
+    }
+
+    glide = Glide {};
+    cutoffSmoother = std::make_unique<ParamSmoother> (1000.0f);
+    levelSmoother = std::make_unique<ParamSmoother> (4.0f);
+    bendSmoother = std::make_unique<ParamSmoother> (1000.0f);
+
+    buildSignalPath();
+    setSampleRate (referenceRate);
+}
+
+SynthVoice::~SynthVoice() = default;
+
+bool SynthVoice::isFree() const
+{
+    return envelopes[env1Fast]->state == AdsrEnvelope::idle && envelopes[env2Fast]->state == AdsrEnvelope::idle;
+}
+
+bool SynthVoice::needsRender() const
+{
+    return ! isFree() || releaseCounter > 0;
+}
+
+float SynthVoice::notePitch (int noteNumber) const
+{
+    const auto* state = mapping->engineState;
+    const float tablePitch = state != nullptr ? state->getNotePitch (noteNumber) : (float) noteNumber;
+    return tablePitch;
+}
+
+void SynthVoice::enterAttack()
+{
+    for (auto& env : envelopes)
+        env->state = AdsrEnvelope::attack;
+}
+
+void SynthVoice::computeGlideStep (float target)
+{
+    const float distance = mapping->portamentoTimeMode ? std::fabs (glide.position - target) * 0.05f : 1.0f;
+    const float e = 0.11f - 0.107f * mapping->portamentoAmount;
+    const float e2 = e * e;
+    const float e6 = e2 * e2 * e2;
+    glide.step = distance * 10000.0f * (e6 + 1.0e-8f) / glide.rateRatio;
+}
+
+void SynthVoice::noteOn (int newNote, float newVelocity)
+{
+    newNote = std::clamp (newNote, 0, 127);
+    const float v = std::isfinite (newVelocity) ? std::clamp (newVelocity, 0.0f, 1.0f) : 0.0f;
+    auto* echo = mapping->engineState != nullptr ? mapping->engineState->midiOutput : nullptr;
+
+    if (gate && echo != nullptr)
+        echo->addNoteOff (note);
+    if (echo != nullptr)
+        echo->addNoteOn (newNote, v);
+
+    const bool wasFree = isFree();
+    if (wasFree)
+    {
+        for (auto& env : envelopes)
+            env->level = 0.0f;
+        firstSample = true;
+        velocity = curvedVelocity (v);
+        pressure = masterBend = noteBend = timbre = 0.0f;
+        bendSmoother->state = 0.0f;
+    }
+
+    targetPitch = notePitch (newNote);
+    const float pitch = targetPitch + mapping->masterOctave + mapping->fineTune + mapping->masterTune;
+
+    switch (mapping->portamentoMode)
+    {
+        case 1: // AUTO: glide only while the voice is still gated or held
+            if (wasFree)
+                glide.position = pitch;
+            if (! gate)
+            {
+                if (! isHeld())
+                    glide.position = pitch;
+                enterAttack();
+                velocity = curvedVelocity (v);
+            }
+            computeGlideStep (pitch);
+            break;
+
+        case 2: // always glide, from wherever the voice last was
+            if (! gate)
+            {
+                enterAttack();
+                velocity = curvedVelocity (v);
+            }
+            computeGlideStep (pitch);
+            break;
+
+        default: // no glide
+            enterAttack();
+            glide.position = pitch;
+            velocity = curvedVelocity (v);
+            cutoffSmoother->state = mapping->filterCutoff;
+            pressure = masterBend = noteBend = timbre = 0.0f;
+            break;
+    }
+
+    gate = true;
+    note = newNote;
+    updateEnvelopeParameters();
+    if (calibration != nullptr)
+        calibration->sounding.store (true, std::memory_order_relaxed);
+}
+
+void SynthVoice::release()
+{
+    if (! gate)
+        return;
+
+    if (auto* echo = mapping->engineState != nullptr ? mapping->engineState->midiOutput : nullptr)
+        echo->addNoteOff (note);
+    releaseCounter = (int) (releaseTailSeconds * sampleRate);
+    gate = false;
+    if (calibration != nullptr)
+        calibration->sounding.store (false, std::memory_order_relaxed);
+}
+
+void SynthVoice::reset()
+{
+    release();
+    for (auto& env : envelopes)
+        if (env->state != AdsrEnvelope::idle)
+            env->state = AdsrEnvelope::release;
+}
+
+void SynthVoice::setSampleRate (float rate)
+{
+    if (! std::isfinite (rate) || rate <= 0.0f)
+        return;
+
+    sampleRate = rate;
+    for (auto& env : envelopes)
+        env->setSampleRate (rate);
+    glide.rateRatio = rate / referenceRate;
+    for (auto* smoother : { cutoffSmoother.get(), levelSmoother.get(), bendSmoother.get() })
+        smoother->setSampleRate (rate);
+
+    setSignalPathSampleRate (rate);
+    updateEnvelopeParameters();
+}
+
+void SynthVoice::updateEnvelopeParameters()
+{
+    const float noteFactor = 1.9f - 0.9f * (float) note / 127.0f;
+    const float k1 = mapping->env1Keyfollow ? noteFactor : 1.0f;
+    const float k2 = mapping->env2Keyfollow ? noteFactor : 1.0f;
+    const float attackFactor = calibration != nullptr ? calibration->attackFactor.load (std::memory_order_relaxed) : 1.0f;
+    const float decayFactor = calibration != nullptr ? calibration->decayFactor.load (std::memory_order_relaxed) : 1.0f;
+    const float releaseFactor = calibration != nullptr ? calibration->releaseFactor.load (std::memory_order_relaxed) : 1.0f;
+
+    auto apply = [&] (AdsrEnvelope& env, float a, float d, float s, float r, float k)
+    {
+        env.attackTime = a * attackFactor * k;
+        env.decayTime = d * decayFactor * k;
+        env.sustain = s;
+        env.releaseTime = r * releaseFactor * k;
+        env.computeRates();
+    };
+
+    const auto& m = *mapping;
+    apply (*envelopes[env1Fast], m.env1Attack, m.env1Decay, m.env1Sustain, m.env1Release, k1);
+    apply (*envelopes[env1Slow], m.env1Attack, m.env1Decay, m.env1Sustain, m.env1Release, k1);
+    apply (*envelopes[env2Fast], m.env2Attack, m.env2Decay, m.env2Sustain, m.env2Release, k2);
+    apply (*envelopes[env2Slow], m.env2Attack, m.env2Decay, m.env2Sustain, m.env2Release, k2);
+}
