@@ -1,14 +1,24 @@
 #include "engine/SynthEngine.h"
+#include "engine/DspHelpers.h"
 #include "engine/MidiOutputBuffer.h"
+#include "engine/VcoPitchInstability.h"
 #include "processor/ParamIds.h"
 #include "processor/Params.h"
 #include "processor/PresetSelectorInterface.h"
+
+#include <cmath>
+
+namespace
+{
+const juce::String assignModeLower = juce::String (ParamIds::assignMode) + "1";
+const juce::String assignModeUpper = juce::String (ParamIds::assignMode) + "2";
+} // namespace
 
 SynthEngine::SynthEngine (Params* p, PresetSelectorInterface* selector, MidiOutputBuffer* midiOutput)
     : params (p), presetSelector (selector)
 {
     tuningSet = new VoiceTuningSet();
-    // shared drift generator: built here once it lands
+    drift = new VcoPitchInstability();
     state = new SynthEngineState (midiOutput, tuningSet);
     lowerLayer = new SynthEngineLayer (state, params, "1", drift);
     upperLayer = new SynthEngineLayer (state, params, "2", drift);
@@ -35,6 +45,7 @@ SynthEngine::~SynthEngine()
     delete state;
     delete upperLayer;
     delete lowerLayer;
+    delete drift;
     delete tuningSet;
 }
 
@@ -46,7 +57,72 @@ juce::String SynthEngine::getLastChangedParameterId() const
 
 void SynthEngine::parameterChanged (const juce::String& id, float v)
 {
-    juce::ignoreUnused (v);
+    using namespace ParamIds;
+    const bool on = v >= 0.5f;
+
+    if (id == midiClear)
+    {
+        params->midiMap.clear();
+        if (auto* param = params->getParameter (midiClear))
+            param->setValue (0.0f);
+    }
+    else if (id == ParamIds::keyMode)
+    {
+        orvPlainStore (keyMode, (int) std::floor (2.0f * v + 0.5f));
+        resetLayer (*lowerLayer);
+        resetLayer (*upperLayer);
+    }
+    else if (id == holdLower)
+        lowerLayer->setHold (on);
+    else if (id == holdUpper)
+        upperLayer->setHold (on);
+    else if (id == numberOfVoices)
+    {
+        const int n = juce::jlimit (1, 12, (int) v + 1);
+        lowerLayer->setVoiceCount (n);
+        upperLayer->setVoiceCount (n);
+    }
+    else if (id == mpeEnabled)
+        orvPlainStore (state->mpeOn, on);
+    else if (id == panelModeLowHigh)
+    {
+        orvPlainStore (panelUpper, on);
+        if (keyMode == WHOLE)
+        {
+            resetLayer (*lowerLayer);
+            resetLayer (*upperLayer);
+        }
+    }
+    else if (id == masterVolume)
+        orvPlainStore (masterGain, v * v * 4.0f);
+    else if (id == midiLearn)
+        orvPlainStore (state->midiLearnOn, on);
+    else if (id == midiClock)
+        orvPlainStore (state->midiMapLocked, on);
+    else if (id == pitchWheel)
+        orvPlainStore (state->pitchWheel, (v - 0.5f) * 2.0f);
+    else if (id == modulationWheel)
+        orvPlainStore (state->modWheel, v);
+    else if (id == assignModeLower)
+        lowerLayer->setAssignMode ((int) std::floor (3.0f * v + 0.5f));
+    else if (id == assignModeUpper)
+        upperLayer->setAssignMode ((int) std::floor (3.0f * v + 0.5f));
+    else if (id == ParamIds::balance)
+    {
+        orvPlainStore (lowerBalance, 1.0f - v * v);
+        orvPlainStore (upperBalance, 1.0f - (1.0f - v) * (1.0f - v));
+    }
+    else if (id == presetUp || id == presetDown)
+    {
+        if (v == 1.0f && ! presetStepActive)
+        {
+            presetStepActive = true;
+            if (onPresetStep != nullptr)
+                onPresetStep (id == presetUp ? 1 : -1);
+            presetStepActive = false;
+        }
+    }
+
     if (parameterSlots.contains (id))
         lastChangedSlot.store (parameterSlots[id], std::memory_order_release);
 }
@@ -103,13 +179,19 @@ void SynthEngine::selectTargetLayers (int note)
 
 void SynthEngine::handleNoteOff (int channel, int note)
 {
-    juce::ignoreUnused (channel);
     selectTargetLayers (note);
+    for (auto* layer : targetLayers)
+        layer->noteOff (channel, note);
 }
 
 void SynthEngine::processSample (float& mainLeft, float& mainRight, float& lowerLeft, float& lowerRight,
                                  float& upperLeft, float& upperRight)
 {
+    if (drift != nullptr)
+        drift->tick();
+    if (auto* smoother = state->pitchWheelSmoother)
+        smoother->tick (state->pitchWheel);
+
     mainLeft = 0.0f;
     mainRight = 0.0f;
     float lowerL = 0.0f, lowerR = 0.0f, upperL = 0.0f, upperR = 0.0f;
@@ -128,8 +210,12 @@ void SynthEngine::processSample (float& mainLeft, float& mainRight, float& lower
 void SynthEngine::setSampleRate (float rate)
 {
     sampleRate = rate > 0.0f ? rate : 44100.0f;
+    // step tables: rebuilt for the new rate once they are in
+    if (auto* smoother = state->pitchWheelSmoother)
+        smoother->setSampleRate (sampleRate);
     lowerLayer->setSampleRate (sampleRate);
     upperLayer->setSampleRate (sampleRate);
+    drift->setSampleRate (sampleRate);
 }
 
 void SynthEngine::releaseAllNow()
@@ -140,5 +226,5 @@ void SynthEngine::releaseAllNow()
 
 void SynthEngine::resetLayer (SynthEngineLayer& layer)
 {
-    juce::ignoreUnused (layer);
+    layer.requestReset();
 }

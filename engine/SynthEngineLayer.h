@@ -33,8 +33,23 @@ public:
     virtual void notePitchbend (int note, float masterBend, float perNoteBend);
     virtual void noteTimbre (int note, float timbre);
 
+    // A note-off routed to this layer (channel 1..16, 0 for MPE notes).
+    void noteOff (int channel, int note);
+
     // The rate-dependent parts of the layer: voice manager, LFO, arpeggiator clock.
     void setSampleRate (float rate);
+
+    // Settings from the engine's global listener; any thread.
+    void setHold (bool shouldHold);
+    void setVoiceCount (int count);   // 1..12; also requests all-notes-off
+    void setAssignMode (int mode);    // 0 SOLO, 1 UNISON, 2 POLY I, 3 POLY II; also requests all-notes-off
+    // Key-mode and panel changes: releases every voice at the next rendered sample and empties
+    // the arpeggiator before its next use. Any thread.
+    void requestReset();
+
+    // Host tempo (audio thread): while playing, and while stopped.
+    void syncToHost (double bpm, double ppqPosition, bool validTimeSignature);
+    void setBpm (float bpm);
 
     ParamHelperLayer* getParamHelper() const noexcept { return paramHelper; }
     VoiceManager* getVoiceManager() const noexcept { return voiceManager; }

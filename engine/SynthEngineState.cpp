@@ -1,4 +1,5 @@
 #include "engine/SynthEngineState.h"
+#include "engine/DspHelpers.h"
 #include "engine/MidiOutputBuffer.h"
 
 #include <cmath>
@@ -93,11 +94,16 @@ SynthEngineState::SynthEngineState (MidiOutputBuffer* output, VoiceTuningSet* se
     for (size_t i = 0; i < tuningTable.size(); ++i)
         tuningTable[i].store ((float) i, std::memory_order_relaxed);
 
-    // step tables for 44100 Hz and the pitch-wheel smoother (constant 200 at 44100 Hz):
-    // built here once the oscillator and helper classes are in.
+    // step tables for 44100 Hz: built here once the oscillator classes are in
+    pitchWheelSmoother = new ParamSmoother (pitchWheelSmootherConstant);
+    pitchWheelSmoother->setSampleRate (44100.0f);
 }
 
-SynthEngineState::~SynthEngineState() = default;
+SynthEngineState::~SynthEngineState()
+{
+    delete pitchWheelSmoother;
+    pitchWheelSmoother = nullptr;
+}
 
 void SynthEngineState::setTuning (const float* values, const juce::String& name)
 {

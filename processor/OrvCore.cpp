@@ -35,6 +35,7 @@ OrvCore::OrvCore() : juce::AudioProcessor (makeBuses())
     // settings: the two MIDI switches
     midiProgramChangeDisabled = readProgramChangeDisabled (settings.getFile());
     midiOutputDisabled = readOutputDisabled (settings.getFile());
+    midiOutputDisabledCache = midiOutputDisabled;
     pendingProgram = 0;
 
     params = std::make_unique<Params> (*this);
@@ -72,12 +73,6 @@ void OrvCore::prepareToPlay (double, int)
 
 void OrvCore::releaseResources() {}
 
-void OrvCore::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
-{
-    juce::ScopedNoDenormals noDenormals;
-    buffer.clear();
-    midi.clear();
-}
 
 double OrvCore::getTailLengthSeconds() const { return 0.0; }
 bool OrvCore::acceptsMidi() const { return true; }

@@ -96,8 +96,18 @@ public:
     static bool readProgramChangeDisabled (juce::PropertiesFile&);
     static bool readOutputDisabled (juce::PropertiesFile&);
 
+    // Audio callback helpers (OrvCoreAudio.cpp).
+    void applySampleRate (float hostRate);
+    void applyTempo();
+    bool readMidiOutputDisabledWithoutWaiting();
+    // Number of times the rate-dependent objects were rebuilt (tests).
+    int getSampleRateChangeCount() const noexcept { return sampleRateChanges; }
+
 private:
     static BusesProperties makeBuses();
+
+    bool midiOutputDisabledCache = false;  // audio thread
+    int sampleRateChanges = 0;             // audio thread
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvCore)
 };

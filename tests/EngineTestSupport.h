@@ -1,0 +1,32 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "TestHome.h"
+#include "engine/SynthEngine.h"
+#include "processor/OrvCore.h"
+#include "processor/Params.h"
+
+namespace orvtest
+{
+// A processor in a fresh home folder, with shortcuts to set parameters (normalised, notifying
+// listeners as the host does) and to reach the engine's parts.
+struct EngineFixture
+{
+    EngineFixture() : home (useFreshHome()), core (std::make_unique<OrvCore>()) {}
+
+    void set (const juce::String& id, float normalised)
+    {
+        auto* param = core->params->getParameter (id);
+        ASSERT_NE (param, nullptr) << id;
+        param->setValueNotifyingHost (normalised);
+    }
+
+    SynthEngine& engine() { return *core->engine; }
+    ParamHelperLayer& lower() { return *core->engine->getLowerLayer()->getParamHelper(); }
+    ParamHelperLayer& upper() { return *core->engine->getUpperLayer()->getParamHelper(); }
+
+    juce::File home;
+    std::unique_ptr<OrvCore> core;
+};
+} // namespace orvtest
