@@ -1,4 +1,5 @@
 #include "engine/SynthEngine.h"
+#include "engine/BlepTables.h"
 #include "engine/DspHelpers.h"
 #include "engine/MidiOutputBuffer.h"
 #include "engine/VcoPitchInstability.h"
@@ -210,7 +211,7 @@ void SynthEngine::processSample (float& mainLeft, float& mainRight, float& lower
 void SynthEngine::setSampleRate (float rate)
 {
     sampleRate = rate > 0.0f ? rate : 44100.0f;
-    // step tables: rebuilt for the new rate once they are in
+    state->blepTables->setSampleRate (sampleRate);
     if (auto* smoother = state->pitchWheelSmoother)
         smoother->setSampleRate (sampleRate);
     lowerLayer->setSampleRate (sampleRate);

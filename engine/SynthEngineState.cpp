@@ -1,4 +1,5 @@
 #include "engine/SynthEngineState.h"
+#include "engine/BlepTables.h"
 #include "engine/DspHelpers.h"
 #include "engine/MidiOutputBuffer.h"
 
@@ -94,7 +95,7 @@ SynthEngineState::SynthEngineState (MidiOutputBuffer* output, VoiceTuningSet* se
     for (size_t i = 0; i < tuningTable.size(); ++i)
         tuningTable[i].store ((float) i, std::memory_order_relaxed);
 
-    // step tables for 44100 Hz: built here once the oscillator classes are in
+    blepTables = new BlepTables();
     pitchWheelSmoother = new ParamSmoother (pitchWheelSmootherConstant);
     pitchWheelSmoother->setSampleRate (44100.0f);
 }
@@ -103,6 +104,8 @@ SynthEngineState::~SynthEngineState()
 {
     delete pitchWheelSmoother;
     pitchWheelSmoother = nullptr;
+    delete blepTables;
+    blepTables = nullptr;
 }
 
 void SynthEngineState::setTuning (const float* values, const juce::String& name)
