@@ -49,4 +49,29 @@ EOF
 render "$work/phrase.wav" 48000 2 96000 --seconds 2 --block 256
 # All three output pairs, another rate, and a last block shorter than the others.
 render "$work/layers.wav" 44100 6 22491 --seconds 0.51 --block 100
+
+# A two-track MIDI file (tempo map in the first track, notes in the second): 960 ticks at 120 bpm
+# and 480 ticks at 60 bpm put its last event at 2 s, so the render runs 2 s plus the 3 s tail.
+python3 - "$work/tempo.mid" <<'EOF'
+import struct, sys
+def track(events):
+    data = b''.join(bytes([delta >> 7 | 0x80, delta & 0x7f]) + e for delta, e in events) + b'\x00\xff\x2f\x00'
+    return b'MTrk' + struct.pack('>I', len(data)) + data
+tempo = lambda usec: b'\xff\x51\x03' + usec.to_bytes(3, 'big')
+meta = track([(0, tempo(500000)), (960, tempo(1000000))])
+notes = track([(0, b'\x90\x3c\x64'), (960, b'\x80\x3c\x40'), (0, b'\x90\x40\x64'), (480, b'\x80\x40\x40')])
+open(sys.argv[1], 'wb').write(b'MThd' + struct.pack('>IHHH', 6, 1, 2, 480) + meta + notes)
+EOF
+render "$work/tempo.wav" 48000 2 240000 --midi "$work/tempo.mid"
+
+# Bad arguments and unreadable input fail without touching an existing output file.
+cp "$work/phrase.wav" "$work/keep.wav"
+if "$tool" render "$bundle" --out "$work/keep.wav" --channels 4 > /dev/null 2>&1; then
+  echo "--channels 4 was accepted"; exit 1
+fi
+echo "not midi" > "$work/bad.mid"
+if "$tool" render "$bundle" --out "$work/keep.wav" --midi "$work/bad.mid" > /dev/null 2>&1; then
+  echo "a file that is not MIDI was accepted"; exit 1
+fi
+cmp -s "$work/phrase.wav" "$work/keep.wav" || { echo "a failed render changed the output file"; exit 1; }
 echo "orvhost rendered the built-in phrase"
