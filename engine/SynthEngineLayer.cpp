@@ -1,65 +1,170 @@
 #include "engine/SynthEngineLayer.h"
+#include "engine/ArpSeqController.h"
+#include "engine/ILfoHandler.h"
+#include "engine/SynthVoice.h"
+#include "engine/VoiceManager.h"
 #include "processor/ParamIds.h"
 #include "processor/Params.h"
 
 SynthEngineLayer::SynthEngineLayer (SynthEngineState* state, Params* p, const juce::String& name, VcoPitchInstability* drift)
     : params (p)
 {
-    juce::ignoreUnused (drift);
     engineOffParameter = params->getParameter (ParamIds::engineOff);
 
-    // LFO: built first, its waveform section once the mapping exists
-    paramHelper = new ParamHelperLayer (state, name, params, nullptr);
+    // The LFO comes first; its waveform section needs the mapping, built next.
+    paramHelper = new ParamHelperLayer (state, name, params, getLfoInterface());
     paramHelper->registerParameters();
 
-    // voice manager with its 12 voices, then the arpeggiator
+    voiceManager = new VoiceManager (params, paramHelper, drift);
+    arpeggiator = new ArpSeqController (*voiceManager, *params, name, name == "2" ? 16 : 15, getLfoInterface());
+
     setSampleRate (44100.0f);
 }
 
 SynthEngineLayer::~SynthEngineLayer()
 {
+    // The LFO first, then the arpeggiator, the voices and last the mapping the voices point at.
+    delete arpeggiator;
+    arpeggiator = nullptr;
+    delete voiceManager;
+    voiceManager = nullptr;
     delete paramHelper;
     paramHelper = nullptr;
 }
 
+ILfoHandler* SynthEngineLayer::getLfoInterface() const noexcept
+{
+    return nullptr;
+}
+
 void SynthEngineLayer::noteOn (int channel, int note, float velocity)
 {
-    juce::ignoreUnused (channel, note, velocity);
+    if (auto* l = getLfoInterface())
+        l->noteOn (notesHeld);
+
+    arpeggiator->applyPendingReset();
+    if (arpeggiator->isOn())
+        arpeggiator->noteOn (channel, note);
+    else
+        voiceManager->noteOn (note, velocity, false);
+
     engineOff = engineOffParameter != nullptr && engineOffParameter->getValue() > 0.0f;
 }
 
 void SynthEngineLayer::noteOff (int channel, int note)
 {
-    juce::ignoreUnused (channel, note);
+    arpeggiator->applyPendingReset();
+    if (! arpeggiator->isOn())
+    {
+        static_cast<OrvMpeInterface*> (voiceManager)->noteOff (note);
+        return;
+    }
+    // Trigger notes of the external sync mode have no note-off.
+    if (arpeggiator->getSyncMode() == arpSyncExternal && channel == arpeggiator->getTriggerChannel())
+        return;
+    arpeggiator->noteOff (channel, note);
 }
 
 void SynthEngineLayer::process (float& left, float& right)
 {
-    juce::ignoreUnused (left, right);
+    if (auto* l = getLfoInterface())
+    {
+        l->process();
+        paramHelper->lfoRawValue = l->getRawValue();
+        paramHelper->lfoValue = l->getValue();
+    }
+
+    arpeggiator->process();
+
     if (engineOff)
         return;
+
+    voiceManager->processAllNotesOff();
+
+    bool held = false;
+    for (int i = 0; i < VoiceManager::numVoices; ++i)
+    {
+        auto& voice = voiceManager->getVoice (i);
+        if (! voice.needsRender())
+            continue;
+        voice.renderSample (left, right);
+        held = held || voice.isGated() || voice.isHeld();
+    }
+    notesHeld = held;
 }
 
-void SynthEngineLayer::allNotesOff() {}
+void SynthEngineLayer::allNotesOff()
+{
+    for (int i = 0; i < VoiceManager::numVoices; ++i)
+        voiceManager->getVoice (i).clear();
+    voiceManager->requestAllNotesOff();
+    // Emptied before the arpeggiator's next use; it also asks for all-notes-off once more.
+    arpeggiator->requestReset();
+}
 
 void SynthEngineLayer::releaseAllNow()
 {
     allNotesOff();
+    voiceManager->processAllNotesOff();
 }
 
-void SynthEngineLayer::notePressure (int, float) {}
-void SynthEngineLayer::notePitchbend (int, float, float) {}
-void SynthEngineLayer::noteTimbre (int, float) {}
+void SynthEngineLayer::notePressure (int note, float pressure)
+{
+    voiceManager->notePressure (note, pressure);
+}
 
-void SynthEngineLayer::setSampleRate (float) {}
-void SynthEngineLayer::setHold (bool) {}
-void SynthEngineLayer::setVoiceCount (int) {}
+void SynthEngineLayer::notePitchbend (int note, float masterBend, float perNoteBend)
+{
+    voiceManager->notePitchbend (note, masterBend, perNoteBend);
+}
+
+void SynthEngineLayer::noteTimbre (int note, float timbre)
+{
+    voiceManager->noteTimbre (note, timbre);
+}
+
+void SynthEngineLayer::setSampleRate (float rate)
+{
+    voiceManager->setSampleRate (rate);
+    if (auto* l = getLfoInterface())
+        l->setSampleRate (rate);
+    arpeggiator->setSampleRate (rate);
+}
+
+void SynthEngineLayer::setHold (bool shouldHold)
+{
+    arpeggiator->setHold (shouldHold);
+    voiceManager->setHold (shouldHold);
+}
+
+void SynthEngineLayer::setVoiceCount (int count)
+{
+    voiceManager->setVoiceCount (count);
+    voiceManager->requestAllNotesOff();
+}
 
 void SynthEngineLayer::setAssignMode (int mode)
 {
-    orvPlainStore (paramHelper->unisonMode, mode == 1);
+    voiceManager->setAssignMode (mode);
+    voiceManager->requestAllNotesOff();
 }
 
-void SynthEngineLayer::requestReset() {}
-void SynthEngineLayer::syncToHost (double, double, bool) {}
-void SynthEngineLayer::setBpm (float) {}
+void SynthEngineLayer::requestReset()
+{
+    voiceManager->requestAllNotesOff();
+    arpeggiator->requestReset();
+}
+
+void SynthEngineLayer::syncToHost (double bpm, double ppqPosition, bool validTimeSignature)
+{
+    arpeggiator->syncToHost (bpm, ppqPosition, validTimeSignature);
+    if (auto* l = getLfoInterface())
+        l->setBpm ((float) bpm);
+}
+
+void SynthEngineLayer::setBpm (float bpm)
+{
+    arpeggiator->setBpm (bpm);
+    if (auto* l = getLfoInterface())
+        l->setBpm (bpm);
+}

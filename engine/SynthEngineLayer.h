@@ -9,6 +9,7 @@ class Params;
 class VoiceManager;
 class ArpSeqController;
 class LfoHandler;
+class ILfoHandler;
 class VcoPitchInstability;
 
 // One of the engine's two layers ("1" LOWER, "2" UPPER): the parameter mapping, the LFO, the
@@ -55,6 +56,7 @@ public:
     VoiceManager* getVoiceManager() const noexcept { return voiceManager; }
     ArpSeqController* getArpeggiator() const noexcept { return arpeggiator; }
     LfoHandler* getLfo() const noexcept { return lfo; }
+    ILfoHandler* getLfoInterface() const noexcept;
     const juce::String& getName() const noexcept { return paramHelper->layerName; }
     bool isEngineOff() const noexcept { return engineOff; }
     bool areNotesHeld() const noexcept { return notesHeld; }
