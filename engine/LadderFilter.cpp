@@ -1,0 +1,137 @@
+#include "engine/LadderFilter.h"
+
+#include "engine/HalfBandDecimator.h"
+
+namespace
+{
+// Pade approximation of tanh(a) / a.
+inline float tanhRatio (float a) noexcept
+{
+    const float a2 = a * a;
+    const float a4 = a2 * a2;
+    return (a4 + 105.0f * a2 + 945.0f) / (15.0f * a4 + 420.0f * a2 + 945.0f);
+}
+
+// Linearised saturation gain of a signal value with scale m (slightly asymmetric by the offset).
+inline float saturationGain (float s, float m) noexcept
+{
+    return tanhRatio (m * s + 0.045f) - 0.045f;
+}
+} // namespace
+
+LadderFilter::LadderFilter() noexcept = default;
+
+void LadderFilter::setSampleRate (float rate) noexcept
+{
+    if (! (rate > 0.0f))
+        return;
+    sampleRate = rate;
+    noise.setSampleRate (rate);
+    maximumCutoff = (0.25f * rate + 0.5f * rate) / oversampling;
+    clear();
+}
+
+void LadderFilter::clear() noexcept
+{
+    for (int i = 0; i < lanes; ++i)
+        previousInput[i] = s1[i] = s2[i] = s3[i] = s4[i] = 0.0f;
+}
+
+void LadderFilter::setup (float cutoffControl, float resonance, int slopeValue) noexcept
+{
+    constexpr float twoPi = 6.2831855f;
+    const float exponent = (cutoffControl * 111.0f - 48.0f) / 12.0f;
+    cutoff = fastPow2 (exponent) * 440.0f / oversampling;
+    if (cutoff > maximumCutoff)
+        cutoff = maximumCutoff;
+
+    jitterPhase1 += cutoff * 0.4f * jitterRate1 / sampleRate;
+    cutoff += 0.001f * cutoff * approxSine (twoPi * jitterPhase1);
+    if (jitterPhase1 >= 1.0f)
+    {
+        jitterRate1 = 0.1f + 0.4f * noise.nextUnipolar();
+        jitterPhase1 -= 1.0f;
+    }
+
+    jitterPhase2 += cutoff * 0.95f * jitterRate2 / sampleRate;
+    cutoff += 0.002f * cutoff * approxSine (twoPi * jitterPhase2);
+    if (jitterPhase2 >= 1.0f)
+    {
+        jitterRate2 = 0.01f + 1.9f * noise.nextUnipolar();
+        jitterPhase2 -= 1.0f;
+    }
+
+    if (cutoff < 0.0f)
+        cutoff = 0.0f;
+    const float w = cutoff / sampleRate;
+    const float theta = w > 0.99f ? 3.1101767570144574f : (float) (3.141592653589793 * (double) w);
+    g = sinePolynomial (theta - 3.14159265f) / sinePolynomial (theta - 1.57079633f);
+
+    k = resonance * 4.4444447f;
+    inputGain = 1.0f + 0.6f * resonance;
+    slope = slopeValue;
+}
+
+void LadderFilter::tick (const float (&input)[lanes], float (&output)[lanes]) noexcept
+{
+    const bool twelveDb = slope == 1;
+    for (int i = 0; i < lanes; ++i)
+    {
+        const float x = input[i];
+        const float u0 = 0.5f * (x + previousInput[i]) - k * s4[i];
+        previousInput[i] = x;
+
+        const float g0 = tanhRatio (u0 + 0.045f) - 0.045f;
+        const float g1 = saturationGain (s1[i], 0.9f);
+        const float g2 = saturationGain (s2[i], 0.9f);
+        const float g3 = saturationGain (s3[i], 0.9f);
+        const float g4 = saturationGain (s4[i], 1.2f);
+
+        const float h1 = 1.0f / (1.0f + g * g1);
+        const float h2 = 1.0f / (1.0f + g * g2);
+        const float h3 = 1.0f / (1.0f + g * g3);
+        const float h4 = 1.0f / (1.0f + g * g4);
+
+        const float a1 = g * g0 * h1;
+        const float a2 = g * g1 * h2;
+        const float a3 = g * g2 * h3;
+        const float a4 = g * g3 * h4;
+
+        const float gamma = a1 * a2 * a3 * a4;
+        const float sigma = h4 * s4[i] + a4 * h3 * s3[i] + a4 * a3 * h2 * s2[i] + a4 * a3 * a2 * h1 * s1[i];
+        const float y4 = (gamma * x + sigma) / (1.0f + k * gamma);
+
+        const float u = inputGain * x - k * y4;
+        const float z0 = g0 * u;
+        const float z1 = (g * z0 + s1[i]) * h1 * g1;
+        const float z2 = (g * z1 + s2[i]) * h2 * g2;
+        const float z3 = (g * z2 + s3[i]) * h3 * g3;
+        const float z4 = y4 * g4;
+
+        s1[i] += 2.0f * g * (z0 - z1);
+        s2[i] += 2.0f * g * (z1 - z2);
+        s3[i] += 2.0f * g * (z2 - z3);
+        s4[i] += 2.0f * g * (z3 - z4);
+
+        output[i] = twelveDb ? z2 : y4;
+    }
+}
+
+void LadderFilter::process (HalfBandDecimator& decimator, float leftA, float leftB, float rightA, float rightB,
+                            float cutoffControl, float resonance, int slopeValue, float& outLeft, float& outRight) noexcept
+{
+    setup (cutoffControl, resonance, slopeValue);
+
+    const float in[4][lanes] = {
+        { leftA, rightA, 0.0f, 0.0f },
+        { 0.0f, 0.0f, 0.0f, 0.0f },
+        { leftB, rightB, 0.0f, 0.0f },
+        { 0.0f, 0.0f, 0.0f, 0.0f },
+    };
+    float out[4][lanes];
+    for (int n = 0; n < 4; ++n)
+        tick (in[n], out[n]);
+
+    outLeft = decimator.decimate (0, out[0][0], out[1][0], out[2][0], out[3][0]);
+    outRight = decimator.decimate (1, out[0][1], out[1][1], out[2][1], out[3][1]);
+}
