@@ -64,6 +64,8 @@ public:
     // it, every event due at or before sampleIndex.
     void startMidiEvents (juce::MidiBufferIterator& iterator, juce::MidiBufferIterator end);
     void processMidiEvents (juce::MidiBufferIterator& iterator, juce::MidiBufferIterator end, int sampleIndex);
+    void dispatchMidiEvent (const juce::MidiMessage& event);
+    void applyMidiLearn (int controller, int value);
 
     // PresetSelectorInterface
     juce::String getPresetDirectory() override;
