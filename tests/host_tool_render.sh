@@ -64,6 +64,13 @@ open(sys.argv[1], 'wb').write(b'MThd' + struct.pack('>IHHH', 6, 1, 2, 480) + met
 EOF
 render "$work/tempo.wav" 48000 2 240000 --midi "$work/tempo.mid"
 
+# A preset file given as the plug-in's state.
+cat > "$work/rect.pq7k" <<'EOF'
+<?xml version="1.0" encoding="UTF-8"?>
+<orv><programs><program version="5" path="" programname="Rect" vco1wave1="0.6667" vco1wave2="0.6667"/></programs></orv>
+EOF
+render "$work/preset.wav" 48000 2 24000 --seconds 0.5 --preset "$work/rect.pq7k"
+
 # Bad arguments and unreadable input fail without touching an existing output file.
 cp "$work/phrase.wav" "$work/keep.wav"
 if "$tool" render "$bundle" --out "$work/keep.wav" --channels 4 > /dev/null 2>&1; then
@@ -72,6 +79,9 @@ fi
 echo "not midi" > "$work/bad.mid"
 if "$tool" render "$bundle" --out "$work/keep.wav" --midi "$work/bad.mid" > /dev/null 2>&1; then
   echo "a file that is not MIDI was accepted"; exit 1
+fi
+if "$tool" render "$bundle" --out "$work/keep.wav" --preset "$work/bad.mid" > /dev/null 2>&1; then
+  echo "a preset that is not XML was accepted"; exit 1
 fi
 cmp -s "$work/phrase.wav" "$work/keep.wav" || { echo "a failed render changed the output file"; exit 1; }
 echo "orvhost rendered the built-in phrase"
