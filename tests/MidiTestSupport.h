@@ -20,6 +20,11 @@ struct DispatchRig
         if (core.mpeProcessor == nullptr)
             core.mpeProcessor = std::make_unique<OrvMpeProcessor> (core.engine.get());
         core.midiOutputBuffer->beginBlock();
+        // As before the first block of a host: the engine's start-up requests are applied.
+        core.prepareToPlay (44100.0, 512);
+        play ({}, 1);
+        core.midiOutputBuffer->events.clear();
+        core.midiOutputBuffer->position = 0;
     }
 
     // Runs `samples` samples with the given (sample position, message) events.
