@@ -51,13 +51,13 @@ OrvCore::OrvCore() : juce::AudioProcessor (makeBuses())
 
     // effect rates (delay, then chorus); MPE input registered on "mpeEnabled"
 
-    // factory bank install when the preset folder does not exist
+    installFactoryPresets();
 
     if (auto* learn = params->getParameter (ParamIds::midiLearn))
         learn->setValue (0.0f);
     params->presetPath.set ({});
 
-    // default preset load
+    loadDefaultPreset();
 
     lastBpm = -1.0f;
 }
@@ -86,11 +86,6 @@ void OrvCore::setCurrentProgram (int) {}
 const juce::String OrvCore::getProgramName (int) { return "default"; }
 void OrvCore::changeProgramName (int, const juce::String& newName) { params->programName.set (newName); }
 
-void OrvCore::getStateInformation (juce::MemoryBlock&) {}
-void OrvCore::getCurrentProgramStateInformation (juce::MemoryBlock& block) { getStateInformation (block); }
-void OrvCore::setStateInformation (const void*, int) {}
-void OrvCore::setCurrentProgramStateInformation (const void* data, int size) { setStateInformation (data, size); }
-
 bool OrvCore::isBusesLayoutSupported (const BusesLayout& layout) const
 {
     if (! layout.inputBuses.isEmpty() && layout.getMainInputChannels() > 2)
@@ -108,12 +103,8 @@ bool OrvCore::isInputChannelStereoPair (int) const { return true; }
 bool OrvCore::isOutputChannelStereoPair (int) const { return true; }
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
-void OrvCore::handleMessage (const juce::Message&) {}
-
 juce::String OrvCore::getPresetDirectory() { return settings.getPresetDirectory(); }
 juce::String OrvCore::getCurrentPresetPath() { return params->presetPath.get(); }
-
-void OrvCore::loadPreset (const juce::String&, const juce::String&, const juce::String&, bool) {}
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {

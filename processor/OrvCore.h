@@ -73,6 +73,19 @@ public:
     void loadPreset (const juce::String& xmlText, const juce::String& path, const juce::String& name,
                      bool currentLayerOnly) override;
 
+    // Program documents. createStateXml describes the current program (renaming it first when
+    // the name is not empty); restoreFromXml applies a whole document, ignoring anything that is
+    // not one. Whole loads are serialised; neither may be called on the audio thread.
+    std::unique_ptr<juce::XmlElement> createStateXml (const juce::String& programName);
+    void restoreFromXml (const juce::XmlElement* document, const juce::String& name, bool fromHost);
+
+    // Step to the next (+1) or previous (-1) preset file. Safe on any thread: off the message
+    // thread the step is posted and runs there.
+    void requestPresetStep (int direction);
+    // A MIDI program change: stores the number and posts the load to the message thread. Safe
+    // on any thread.
+    void requestProgramChange (int program);
+
     // Members, in construction order; destruction runs in reverse so params outlives its listeners.
     std::unique_ptr<Params> params;
     juce::MidiKeyboardState keyboardState;
@@ -107,6 +120,11 @@ public:
 
 private:
     static BusesProperties makeBuses();
+    void installFactoryPresets();
+    void loadDefaultPreset();
+
+    // Held for the whole of every program load and state save (never on the audio thread).
+    juce::CriticalSection loaderLock;
 
     bool midiOutputDisabledCache = false;  // audio thread
     int sampleRateChanges = 0;             // audio thread

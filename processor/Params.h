@@ -40,6 +40,10 @@ public:
     juce::String selectForCurrentPanel (const juce::String& lowerText, const juce::String& upperText) const;
     void resetLayerToneParams (const juce::String& layerSuffix);
 
+    // Sets the parameters from a "program" element written in format `version` and upgrades the
+    // values of older versions; fromHost marks the host's saved state.
+    void loadProgram (const juce::XmlElement& program, int version, bool fromHost);
+
     static constexpr int numParameters = 156;
 
 private:

@@ -11,8 +11,18 @@ public:
     // The open settings file; never null.
     juce::PropertiesFile& getFile();
 
-    // The preset folder, with a trailing separator.
+    // The preset folder, with a trailing separator, first match wins: "ORV-Q-7/presets" beside
+    // the plug-in library when it exists; "presets" in the folder stored under "presetDirectory"
+    // when that folder exists; else "ORV-Q-7/presets" beside the settings file. Creates nothing.
     juce::String getPresetDirectory();
+
+    // Installs the programs of the factory bank (its root element) as preset files, one per
+    // program in the sub-folder named by its category, but only when the preset folder does not
+    // exist yet. An existing default preset is never replaced.
+    void writeFactoryPresets (const juce::XmlElement& bank);
+
+    // The path (ending in a separator) with the sub-folder "presets" and a separator added.
+    static juce::String appendPresetsFolder (const juce::String& path);
 
     static juce::PropertiesFile::Options makeOptions();
 

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+class PresetSelectorInterface;
+
+// Files below the preset folder, addressed by their place in one sorted list.
+namespace PresetFiles
+{
+// Every file matching `pattern` anywhere below `folder` (symbolic-link cycles are not followed),
+// sorted by full path in natural order ignoring case ("Bass 2" before "Bass 10").
+juce::Array<juce::File> findSorted (const juce::File& folder, const juce::String& pattern);
+
+// A preset file's whole text; empty when it cannot be read or is larger than any program.
+juce::String readText (const juce::File& file);
+
+// Loads a preset file as a whole program through the selector.
+void load (const juce::File& file, PresetSelectorInterface& selector);
+} // namespace PresetFiles
+
+// Fills `out` with every preset file below the selector's preset folder, sorted.
+void collectPresetFiles (juce::Array<juce::File>& out, PresetSelectorInterface& selector);
+
+// Loads the file `delta` places after the current preset in that list; nothing past either end.
+// With no current preset in the list, a step forward loads the first file.
+void stepPreset (int delta, PresetSelectorInterface& selector);

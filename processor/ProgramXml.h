@@ -1,0 +1,41 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+#include <memory>
+#include <optional>
+
+// Reading program documents that come from outside (host state, preset files, the bank): parsing
+// with limits, element lookup by name ignoring case, and numbers that count as absent when they
+// are not finite.
+namespace ProgramXml
+{
+// Largest document text accepted from a host block or a preset file.
+constexpr int maxDocumentBytes = 4 * 1024 * 1024;
+// Deepest element nesting accepted (programs need five levels).
+constexpr int maxNestingDepth = 32;
+
+// Parses document text; no element for text that is too large, nested too deeply, carries a
+// document type declaration, or does not parse.
+std::unique_ptr<juce::XmlElement> parse (const juce::String& text);
+
+// As parse(), without the size limit (for the embedded bank).
+std::unique_ptr<juce::XmlElement> parseTrusted (const juce::String& text);
+
+// The element taken out of the framework's binary XML state block ("VC2!", byte count, UTF-8
+// text); none when the block is not such a block or its text does not parse.
+std::unique_ptr<juce::XmlElement> fromStateBlock (const void* data, int sizeInBytes);
+
+// First child whose name equals `name` ignoring case.
+juce::XmlElement* firstChild (const juce::XmlElement& parent, const juce::String& name);
+
+// The number in an attribute; none when the attribute is absent or the number is not finite.
+// Text that is not a number reads as 0.
+std::optional<double> readNumber (const juce::XmlElement& e, const juce::String& attribute);
+
+// The leading decimal integer of an attribute (white space and a sign allowed, anything after the
+// digits ignored, no digits read as 0, out-of-range values saturate); `absent` when missing.
+int readInteger (const juce::XmlElement& e, const juce::String& attribute, int absent);
+
+// The program of a document: first child of the first "programs" of the root "orv".
+juce::XmlElement* programOf (const juce::XmlElement* root);
+} // namespace ProgramXml
