@@ -51,6 +51,8 @@ OrvCore::OrvCore() : juce::AudioProcessor (makeBuses())
 
     // effect rates (delay, then chorus); MPE input registered on "mpeEnabled"
 
+    engine->onPresetStep = [this] (int delta) { requestPresetStep (delta); };
+
     installFactoryPresets();
 
     if (auto* learn = params->getParameter (ParamIds::midiLearn))

@@ -3,6 +3,9 @@
 #include "processor/ProgramXml.h"
 
 #include "engine/SynthEngine.h"
+#include "engine/SynthEngineState.h"
+
+#include <array>
 
 namespace
 {
@@ -18,31 +21,87 @@ bool isSessionOnly (const juce::String& id)
 
 //==============================================================================
 // Tuning table and calibration records of the engine's shared state.
-// (Until the engine's shared state is in, the identity table and neutral records are written
-// and loads leave them alone.)
-void writeTuning (OrvCore&, juce::XmlElement& program)
+const char* const calibrationNames[] = { "cutoff", "detune", "detunevco2", "attack", "decay", "release", "pan" };
+constexpr VoiceTuning::Raw calibrationFields[] = { VoiceTuning::Cutoff, VoiceTuning::Detune, VoiceTuning::DetuneVco2,
+                                                   VoiceTuning::Attack, VoiceTuning::Decay,  VoiceTuning::Release,
+                                                   VoiceTuning::Pan };
+
+void writeTuning (const SynthEngineState& state, juce::XmlElement& program)
 {
     auto* table = program.createNewChildElement ("tuningtable");
-    table->setAttribute ("name", "No Microtuning");
-    for (int note = 0; note < 128; ++note)
-        table->createNewChildElement ("entry")->setAttribute ("tuning", (double) (float) note);
+    table->setAttribute ("name", state.tuningName.get());
+    for (auto& entry : state.tuningTable)
+        table->createNewChildElement ("entry")->setAttribute ("tuning", (double) entry.load (std::memory_order_relaxed));
 }
 
-void writeCalibration (OrvCore&, juce::XmlElement& program)
+void readTuning (SynthEngineState& state, const juce::XmlElement& program)
 {
-    auto* set = program.createNewChildElement ("voicetunings");
-    for (int i = 0; i < 12; ++i)
+    auto* table = ProgramXml::firstChild (program, "tuningtable");
+    if (table == nullptr)
+        return;
+
+    std::array<float, 128> values;
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = state.tuningTable[i].load (std::memory_order_relaxed);
+
+    size_t note = 0;
+    for (auto* entry : table->getChildIterator())
     {
-        auto* record = set->createNewChildElement ("voicetuning");
-        for (auto* name : { "cutoff", "detune", "detunevco2", "attack", "decay", "release", "pan" })
-            record->setAttribute (name, (double) (juce::String (name) == "detunevco2" ? 0.500001f : 0.5f));
+        if (note == values.size())
+            break;
+        const auto tuning = ProgramXml::readNumber (*entry, "tuning");
+        values[note] = tuning ? (float) *tuning : (float) note;
+        ++note;
+    }
+    state.setTuning (values.data(), table->getStringAttribute ("name", "No Microtuning"));
+}
+
+void writeCalibration (VoiceTuningSet& set, juce::XmlElement& program)
+{
+    auto* records = program.createNewChildElement ("voicetunings");
+    for (auto* record : set.records)
+    {
+        auto* element = records->createNewChildElement ("voicetuning");
+        for (size_t i = 0; i < std::size (calibrationNames); ++i)
+            element->setAttribute (calibrationNames[i], (double) record->get (calibrationFields[i]));
     }
 }
 
-void readTuning (OrvCore&, const juce::XmlElement&) {}
+void copyCalibration (const VoiceTuning& from, VoiceTuning& to)
+{
+    for (auto field : calibrationFields)
+        to.set (field, from.get (field));
+}
 
-// Returns false when the document ends the load here.
-bool readCalibration (OrvCore&, const juce::XmlElement&, int) { return true; }
+// A record beyond the set's count ends the load there, before the copy of old documents.
+void readCalibration (VoiceTuningSet& set, const juce::XmlElement& program, int version)
+{
+    if (set.locked)
+        return;
+
+    if (auto* records = ProgramXml::firstChild (program, "voicetunings"))
+    {
+        int index = 0;
+        for (auto* element : records->getChildIterator())
+        {
+            if (index >= VoiceTuningSet::count)
+                return;
+            auto value = [element] (const char* name) {
+                return juce::jlimit (0.0f, 1.0f, (float) ProgramXml::readNumber (*element, name).value_or (0.5));
+            };
+            auto& record = set[index++];
+            for (size_t i = 0; i < std::size (calibrationNames); ++i)
+                if (calibrationFields[i] != VoiceTuning::DetuneVco2)
+                    record.set (calibrationFields[i], value (calibrationNames[i]));
+            const auto vco2 = ProgramXml::readNumber (*element, "detunevco2");
+            record.set (VoiceTuning::DetuneVco2, vco2 ? (float) *vco2 : record.get (VoiceTuning::Detune) + 0.01f);
+        }
+    }
+
+    if (version < 3)
+        for (int i = 0; i < 4; ++i)
+            copyCalibration (set[i], set[i + 8]);
+}
 
 //==============================================================================
 void writeMidiMap (Params& params, juce::XmlElement& program)
@@ -96,8 +155,8 @@ std::unique_ptr<juce::XmlElement> OrvCore::createStateXml (const juce::String& n
             if (! isSessionOnly (withId->paramID))
                 program->setAttribute (withId->paramID, (double) parameter->getValue());
 
-    writeTuning (*this, *program);
-    writeCalibration (*this, *program);
+    writeTuning (*engine->getState(), *program);
+    writeCalibration (*engine->getTuningSet(), *program);
     writeMidiMap (*params, *program);
     return root;
 }
@@ -183,10 +242,10 @@ void OrvCore::restoreFromXml (const juce::XmlElement* document, const juce::Stri
         changeProgramName (0, name);
 
     if (! lockTuning)
-        readTuning (*this, *program);
+        readTuning (*engine->getState(), *program);
 
     if (params->getParameterValue (ParamIds::midiClock) < 0.5f)
         readMidiMap (*params, *program);
 
-    readCalibration (*this, *program, version);
+    readCalibration (*engine->getTuningSet(), *program, version);
 }

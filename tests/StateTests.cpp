@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include "ProgramFixtures.h"
+#include "processor/ParamIds.h"
+
+using namespace orvtest;
+
+namespace
+{
+// Changes parameters, tuning, calibration and the MIDI map away from their start values.
+void makeDistinct (OrvCore& core)
+{
+    setParam (core, "paramfiltercutoff1", 0.25f);
+    setParam (core, "numberofvoices", 0.8f);
+    setParam (core, "arpextramode2", 0.5f);
+    setParam (core, "midipanelmode", 1.0f);
+    setParam (core, "delayTime", 0.7f);
+    float table[128];
+    for (int i = 0; i < 128; ++i)
+        table[i] = (float) i + (i == 61 ? 0.25f : 0.0f);
+    engineState (core).setTuning (table, "Quarter Sharp C#");
+    calibration (core)[3].set (VoiceTuning::Cutoff, 0.2f);
+    calibration (core)[11].set (VoiceTuning::Pan, 0.9f);
+    core.params->midiMap.set (7, "mastervolume");
+    core.params->midiMap.set (74, "paramfiltercutoff2");
+    core.params->programName.set ("Saved Sound");
+}
+} // namespace
+
+TEST (State, RestoredIntoAnotherInstanceGivesTheSameProgram)
+{
+    OrvCore a;
+    makeDistinct (a);
+    const auto block = stateOf (a);
+
+    OrvCore b;
+    b.setStateInformation (block.getData(), (int) block.getSize());
+
+    for (auto* p : a.getParameters())
+    {
+        auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (p);
+        EXPECT_EQ (p->getValue(), valueOf (b, withId->paramID)) << withId->paramID;
+    }
+    EXPECT_EQ (engineState (b).getNotePitch (61), 61.25f);
+    EXPECT_EQ (engineState (b).tuningName.get(), "Quarter Sharp C#");
+    EXPECT_EQ (calibration (b)[3].get (VoiceTuning::Cutoff), 0.2f);
+    EXPECT_EQ (calibration (b)[11].panLeft.load(), calibration (a)[11].panLeft.load());
+    EXPECT_EQ (b.params->midiMap.get (7), "mastervolume");
+    EXPECT_EQ (b.params->midiMap.get (74), "paramfiltercutoff2");
+    EXPECT_EQ (b.params->programName.get(), "Saved Sound");
+    EXPECT_EQ (snapshot (a), snapshot (b));
+}
+
+TEST (State, BlockIsTheFrameworksXmlBlock)
+{
+    OrvCore core;
+    setParam (core, "numberofvoices", 5.0f / 11.0f);
+    const auto block = stateOf (core);
+    const auto* bytes = static_cast<const unsigned char*> (block.getData());
+    const auto size = block.getSize();
+
+    ASSERT_GT (size, 9u);
+    EXPECT_EQ (juce::String::fromUTF8 ((const char*) bytes, 4), "VC2!");
+    const auto count = juce::ByteOrder::littleEndianInt (bytes + 4);
+    EXPECT_EQ (count, size - 9);
+    EXPECT_EQ (bytes[8 + count], 0);
+
+    const auto text = juce::String::fromUTF8 ((const char*) bytes + 8, (int) count);
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <orv>"));
+    EXPECT_FALSE (text.containsAnyOf ("\r\n"));
+    EXPECT_TRUE (text.contains ("numberofvoices=\"0.4545454680919647\""));
+    EXPECT_TRUE (text.contains ("<midimap/>"));
+    for (auto* never : { "presetup=", "presetdown=", "paramfxlock=", "midilearn=", "midiclear=", "midiclock=" })
+        EXPECT_FALSE (text.contains (never)) << never;
+
+    auto document = juce::parseXML (text);
+    auto* program = document->getChildByName ("programs")->getChildElement (0);
+    EXPECT_EQ (program->getAttributeName (0), "version");
+    EXPECT_EQ (program->getAttributeName (1), "path");
+    EXPECT_EQ (program->getAttributeName (2), "programname");
+    EXPECT_EQ (program->getAttributeName (3), "mastervolume");
+    EXPECT_EQ (program->getNumAttributes(), 3 + 150);
+    ASSERT_EQ (program->getNumChildElements(), 3);
+    EXPECT_EQ (program->getChildElement (0)->getTagName(), "tuningtable");
+    EXPECT_EQ (program->getChildElement (0)->getNumChildElements(), 128);
+    EXPECT_EQ (program->getChildElement (0)->getChildElement (127)->getStringAttribute ("tuning"), "127.0");
+    EXPECT_EQ (program->getChildElement (1)->getTagName(), "voicetunings");
+    EXPECT_EQ (program->getChildElement (1)->getNumChildElements(), 12);
+    EXPECT_EQ (program->getChildElement (2)->getTagName(), "midimap");
+}
+
+TEST (State, NamingTheDocumentRenamesTheProgram)
+{
+    OrvCore core;
+    core.params->programName.set ("Before");
+    EXPECT_EQ (core.createStateXml ({})->getChildByName ("programs")->getChildElement (0)->getStringAttribute ("programname"),
+               "Before");
+    EXPECT_EQ (core.params->programName.get(), "Before");
+    EXPECT_EQ (core.createStateXml ("After")->getChildByName ("programs")->getChildElement (0)->getStringAttribute ("programname"),
+               "After");
+    EXPECT_EQ (core.params->programName.get(), "After");
+}
+
+TEST (State, BlocksThatAreNotTheFrameworksXmlChangeNothing)
+{
+    OrvCore source;
+    setParam (source, "paramfiltercutoff1", 0.1f);
+    const auto good = stateOf (source);
+    const auto goodText = juce::String::fromUTF8 ((const char*) good.getData() + 8, (int) good.getSize() - 9);
+
+    auto blockWith = [] (juce::uint32 magic, juce::uint32 count, const juce::String& text) {
+        juce::MemoryOutputStream out;
+        out.writeInt ((int) magic);
+        out.writeInt ((int) count);
+        out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+        out.writeByte (0);
+        return out.getMemoryBlock();
+    };
+    const juce::uint32 magic = 0x21324356;
+    const auto deep = juce::String::repeatedString ("<a>", 100000);
+
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock block;
+    };
+    std::vector<Case> cases;
+    cases.push_back ({ "empty", {} });
+    cases.push_back ({ "eight bytes", juce::MemoryBlock (good.getData(), 8) });
+    cases.push_back ({ "other magic", blockWith (0x21324357, (juce::uint32) goodText.getNumBytesAsUTF8(), goodText) });
+    cases.push_back ({ "zero count", blockWith (magic, 0, goodText) });
+    cases.push_back ({ "count with the top bit set", blockWith (magic, 0x80000010u, goodText) });
+    cases.push_back ({ "not xml", blockWith (magic, 20, "this is not a program") });
+    cases.push_back ({ "another root", blockWith (magic, 200, "<orvx><programs><program mastervolume=\"0\"/></programs></orvx>") });
+    cases.push_back ({ "no programs", blockWith (magic, 200, "<orv><program mastervolume=\"0\"/></orv>") });
+    cases.push_back ({ "empty programs", blockWith (magic, 200, "<orv><programs/></orv>") });
+    cases.push_back ({ "deep nesting", blockWith (magic, (juce::uint32) deep.length(), deep) });
+    cases.push_back ({ "document type", blockWith (magic, 300,
+                                                   "<!DOCTYPE orv [<!ENTITY a \"&a;&a;\">]><orv><programs><program "
+                                                   "programname=\"&a;\" mastervolume=\"0\"/></programs></orv>") });
+    {
+        const juce::String text ("<orv><programs><program programname=\"x\" mastervolume=\"0\"/></programs></orv>");
+        auto bad = blockWith (magic, 200, text);
+        static_cast<char*> (bad.getData())[8 + text.indexOf ("x\"")] = (char) 0xff; // not UTF-8
+        cases.push_back ({ "invalid utf-8", bad });
+    }
+
+    OrvCore core;
+    const auto before = snapshot (core);
+    for (auto& c : cases)
+    {
+        core.setStateInformation (c.block.getData(), (int) c.block.getSize());
+        EXPECT_EQ (snapshot (core), before) << c.what;
+        core.setCurrentProgramStateInformation (c.block.getData(), (int) c.block.getSize());
+        EXPECT_EQ (snapshot (core), before) << c.what;
+    }
+
+    // a count larger than the bytes that follow uses the bytes that are there
+    const auto longCount = blockWith (magic, 1000000, goodText);
+    core.setStateInformation (longCount.getData(), (int) longCount.getSize());
+    EXPECT_FLOAT_EQ (valueOf (core, "paramfiltercutoff1"), 0.1f);
+}
+
+TEST (State, HostRestoreAppliesWhileMidiLearnIsOn)
+{
+    OrvCore source;
+    setParam (source, "paramfiltercutoff1", 0.1f);
+    const auto block = stateOf (source);
+
+    OrvCore core;
+    setParam (core, ParamIds::midiLearn, 1.0f);
+    core.setStateInformation (block.getData(), (int) block.getSize());
+    EXPECT_FLOAT_EQ (valueOf (core, "paramfiltercutoff1"), 0.1f);
+    EXPECT_EQ (valueOf (core, ParamIds::midiLearn), 1.0f); // never taken from a program
+}
