@@ -41,11 +41,16 @@ void BlepOscillator::setSampleRate (float rate)
 
 float BlepOscillator::reducePhase (float p) noexcept
 {
+    // Minus 1 while above 1: a phase of exactly 1 stays, so the next call starts a new cycle.
     if (! std::isfinite (p) || p < 0.0f)
         return 0.0f;
-    if (p >= 1.0f)
+    if (p > 1.0f)
+    {
         p -= std::floor (p);
-    return p < 1.0f ? p : 0.0f;
+        if (p == 0.0f)
+            p = 1.0f;
+    }
+    return p;
 }
 
 float BlepOscillator::sanitizeIncrement (float increment) noexcept

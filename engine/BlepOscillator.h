@@ -32,12 +32,14 @@ public:
     float processSawSync (float increment, float masterPhase, float masterIncrement);
     float processPulseSync (float increment, float width, float masterPhase, float masterIncrement);
 
-    // Sets the phase (reduced into [0, 1)) and derives the triangle direction and the pulse state
+    // Sets the phase (reduced by whole cycles while above 1) and derives the triangle direction
+    // and the pulse state
     // from it, as at construction.
     void setPhase (float newPhase) noexcept;
-    // Sets the phase (reduced into [0, 1)) and nothing else: re-phasing a partner oscillator.
+    // Sets the phase (reduced as above) and nothing else: re-phasing a partner oscillator.
     void setPhaseOnly (float newPhase) noexcept;
-    // Sets the phase (reduced) and the naive pulse level (+1 or -1) together.
+    // Sets the phase (reduced as above) and the naive pulse level (+1 or -1) together; a phase
+    // of 1 with level -1 makes the next call start a new cycle (key trigger).
     void setPhaseAndPulseLevel (float newPhase, float level) noexcept;
 
     // Zeroes the correction ring and the latency line and resets the line position; keeps the phase.

@@ -1,6 +1,7 @@
 #include "processor/ValueTexts.h"
 #include "processor/ParamIds.h"
 #include "processor/Params.h"
+#include "engine/DelayEngine.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -38,17 +39,13 @@ Fn stepNames (float k, std::initializer_list<const char*> names)
 // exponential curve.
 float freeDelaySeconds (float v)
 {
-    return ((std::exp (2.9957323f * v) - 1.0f) / 19.0f * 0.99f + 0.01f) * 4.0f;
+    return DelayEngine::freeTimeFraction (v) * 4.0f;
 }
 } // namespace
 
 juce::String syncedDelayLabel (float v)
 {
-    static const char* const labels[] = { "1/16", "1/16T", "1/8.", "1/8",  "1/8T", "1/4.", "1/4",
-                                          "1/4T", "1/2.",  "1/2",  "1/2T", "1/1.", "1/1",  "1/1T",
-                                          "2/1.", "2/1",   "2/1T", "4/1.", "4/1",  "4/1T", "8/1." };
-    const int k = (int) std::floor (20.0f * v + 0.5f);
-    return (k >= 0 && k <= 20) ? juce::String (labels[k]) : juce::String();
+    return DelayEngine::getSyncedDelayTime (v);
 }
 
 std::function<juce::String (float)> forStem (Params& params, const juce::String& stem)

@@ -282,3 +282,24 @@ TEST (DspBlepOscillator, DegenerateIncrementsNeitherHangNorProduceNaN)
         }
     }
 }
+
+TEST (DspBlepOscillator, PhaseOfOneStartsANewCycleAtTheNextCall)
+{
+    BlepTables tables;
+    for (int wave = 0; wave < 4; ++wave)
+    {
+        BlepOscillator osc (&tables);
+        for (int i = 0; i < 37; ++i)
+            freeSample (osc, (Wave) wave, 0.01f);
+        osc.setPhaseAndPulseLevel (1.0f, -1.0f);
+        EXPECT_EQ (osc.phase, 1.0f);
+        freeSample (osc, (Wave) wave, 0.01f);
+        EXPECT_TRUE (osc.wrapped) << name ((Wave) wave);
+        EXPECT_NEAR (osc.phase, 0.01f, 1e-6f) << name ((Wave) wave);
+    }
+    BlepOscillator osc (&tables);
+    osc.setPhaseOnly (2.25f);
+    EXPECT_EQ (osc.phase, 0.25f);
+    osc.setPhaseOnly (std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ (osc.phase, 0.0f);
+}
