@@ -1,4 +1,5 @@
 #include "HostSession.h"
+#include "Vst2Identity.h"
 
 HostSession::HostSession()
 {
@@ -33,16 +34,27 @@ bool HostSession::load (const juce::String& path, double sampleRate, int blockSi
         instance = formats.createPluginInstance (description, sampleRate, blockSize, error);
         if (instance == nullptr)
             return false;
-        instance->enableAllBuses();
-        auto layout = instance->getBusesLayout();
-        for (int i = 1; i < layout.outputBuses.size(); ++i)
-            layout.outputBuses.getReference (i) = juce::AudioChannelSet::disabled();
-        instance->setBusesLayout (layout);
+        if (isVst3())
+        {
+            // Main output only, as a host starts the plug-in.
+            instance->enableAllBuses();
+            auto layout = instance->getBusesLayout();
+            for (int i = 1; i < layout.outputBuses.size(); ++i)
+                layout.outputBuses.getReference (i) = juce::AudioChannelSet::disabled();
+            instance->setBusesLayout (layout);
+        }
+        // A VST2 plug-in has no buses of its own: the host sees its channels as the adapter
+        // reports them and keeps that layout.
         instance->prepareToPlay (sampleRate, blockSize);
         return true;
     }
     error = "no plug-in format recognises " + file.getFullPathName();
     return false;
+}
+
+bool HostSession::isVst3() const
+{
+    return description.pluginFormatName == "VST3";
 }
 
 juce::Array<juce::AudioProcessorParameter*> HostSession::ownParameters() const
@@ -56,8 +68,9 @@ juce::Array<juce::AudioProcessorParameter*> HostSession::ownParameters() const
         if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (p))
             id = hosted->getParameterID();
         const auto name = p->getName (256);
-        // The VST3 adapter adds 16 x 130 MIDI-controller proxies and a bypass switch.
-        if (name.startsWith ("MIDI CC ") || name == "Bypass" || id.startsWith ("MIDI CC"))
+        // The VST3 adapter adds 16 x 130 MIDI-controller proxies and a bypass switch; the VST2
+        // adapter adds nothing.
+        if (isVst3() && (name.startsWith ("MIDI CC ") || name == "Bypass" || id.startsWith ("MIDI CC")))
             continue;
         result.add (p);
     }
@@ -76,6 +89,7 @@ void HostSession::printInfo (std::ostream& out) const
         << "unique id: " << juce::String::toHexString (d.uniqueId) << "\n";
     if (instance == nullptr)
         return;
+    printVst2Identity (*instance, description, out);
     out << "accepts midi: " << (instance->acceptsMidi() ? "yes" : "no") << "\n"
         << "produces midi: " << (instance->producesMidi() ? "yes" : "no") << "\n"
         << "input buses: " << instance->getBusCount (true) << "\n"
@@ -92,7 +106,8 @@ void HostSession::printInfo (std::ostream& out) const
         juce::String id;
         if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (p))
             id = hosted->getParameterID();
+        // The current value's text is asked of the plug-in itself in every format.
         out << "  " << p->getParameterIndex() << "\t" << id << "\t" << p->getName (256) << "\t"
-            << p->getDefaultValue() << "\t" << p->getText (p->getValue(), 64) << "\n";
+            << p->getDefaultValue() << "\t" << p->getCurrentValueAsText() << "\n";
     }
 }

@@ -10,7 +10,7 @@ public:
     HostSession();
     ~HostSession();
 
-    // Loads the first plug-in found in the file (a .vst3 bundle) and prepares it.
+    // Loads the first plug-in found in the file (a .vst3 bundle or a VST2 .so) and prepares it.
     bool load (const juce::String& path, double sampleRate, int blockSize, juce::String& error);
 
     juce::AudioPluginInstance* getInstance() const { return instance.get(); }
@@ -20,6 +20,8 @@ public:
     juce::Array<juce::AudioProcessorParameter*> ownParameters() const;
 
     void printInfo (std::ostream& out) const;
+
+    bool isVst3() const;
 
 private:
     juce::AudioPluginFormatManager formats;

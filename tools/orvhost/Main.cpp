@@ -1,20 +1,25 @@
 // orvhost: loads a built plug-in headless and prints what a host sees.
 //
-//   orvhost info <plugin>        identity, buses and the plug-in's own parameters
-//   orvhost render <plugin> ...  plays MIDI into the plug-in and writes a WAV file (Render.h)
+//   orvhost info <plugin>             identity, buses and the plug-in's own parameters
+//   orvhost render <plugin> ...       plays MIDI into the plug-in and writes a WAV file (Render.h)
+//   orvhost state-roundtrip <plugin>  host state saved from one instance, restored into another
 //
+// <plugin> is a .vst3 bundle or a VST2 .so.
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <iostream>
 
 #include "HostSession.h"
 #include "Render.h"
+#include "StateRoundTrip.h"
 
 namespace
 {
 void printUsage()
 {
-    std::cerr << "usage: orvhost info <plugin.vst3>\n";
+    std::cerr << "usage: orvhost info <plugin>\n"
+                 "       orvhost state-roundtrip <plugin> [--untouched NAME]...\n"
+                 "  <plugin>: a .vst3 bundle or a VST2 .so\n";
     printRenderUsage (std::cerr);
 }
 
@@ -55,6 +60,8 @@ int main (int argc, char* argv[])
         return runInfo (args);
     if (command == "render")
         return runRender (args);
+    if (command == "state-roundtrip")
+        return runStateRoundTrip (args);
     printUsage();
     return 2;
 }
