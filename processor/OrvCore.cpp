@@ -95,7 +95,21 @@ bool OrvCore::isBusesLayoutSupported (const BusesLayout& layout) const
     if (layout.outputBuses.isEmpty())
         return false;
     const int mainOut = layout.getMainOutputChannels();
-    return mainOut == 2 || mainOut == 6;
+    if (mainOut != 2 && mainOut != 6)
+        return false;
+
+    // The VST2 adapter fixes its output pins when the instance is made (all three stereo buses, six
+    // channels) and sizes its channel tables by them. A host's speaker arrangement only changes the
+    // main bus there, so a six-channel main would add up to ten channels and the adapter would write
+    // past its tables: under VST2 the total stays within the six pins.
+    if (wrapperType == wrapperType_VST)
+    {
+        int totalOut = 0;
+        for (auto& bus : layout.outputBuses)
+            totalOut += bus.size();
+        return totalOut <= 6;
+    }
+    return true;
 }
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
