@@ -1,23 +1,23 @@
 #!/bin/sh
 # Host state saved from one instance and restored into a fresh one, through the VST3 bundle and
 # through the VST2 library: every parameter the state holds must come back, the same in both.
-# Exits 77 (skipped) while the plug-in restores no state at all through either format.
 tool="$1"; library="$2"; bundle="$3"; work="$4"
 rm -rf "$work"; mkdir -p "$work"
 export HOME="$work" XDG_CACHE_HOME="$work/cache"
-# Parameters a program does not store: the preset steps, MIDI learn and its switches, the FX lock.
+# Left alone: what a program does not store (the preset steps, MIDI learn and its switches, the FX
+# lock) and the performance controls that a restore keeps as they are (holds and wheels).
 set -- --untouched "next preset" --untouched "previous preset" --untouched "midi learn" \
-       --untouched "midi clear" --untouched "midi lock" --untouched "FX Lock"
+       --untouched "midi clear" --untouched "midi lock" --untouched "FX Lock" \
+       --untouched "Hold Upper" --untouched "Hold Lower" --untouched "Pitch Wheel" --untouched "Modulation Wheel"
 "$tool" state-roundtrip "$bundle" "$@" > "$work/vst3.txt" 2> "$work/vst3.err"; vst3=$?
 "$tool" state-roundtrip "$library" "$@" > "$work/vst2.txt" 2> "$work/vst2.err"; vst2=$?
 cat "$work/vst2.txt"
 echo "exit status: VST3 $vst3, VST2 $vst2"
-if [ "$vst3" -ge 2 ] && [ "$vst3" -ne 3 ]; then cat "$work/vst3.err"; exit 1; fi
-if [ "$vst2" -ge 2 ] && [ "$vst2" -ne 3 ]; then cat "$work/vst2.err"; exit 1; fi
+if [ "$vst3" -eq 2 ]; then cat "$work/vst3.err"; exit 1; fi
+if [ "$vst2" -eq 2 ]; then cat "$work/vst2.err"; exit 1; fi
 results() { grep -v -e '^format:' -e '^state bytes:' "$1"; }
 results "$work/vst3.txt" > "$work/vst3-results.txt"
 results "$work/vst2.txt" > "$work/vst2-results.txt"
 diff "$work/vst3-results.txt" "$work/vst2-results.txt" || { echo "the state round trip differs between VST3 and VST2"; exit 1; }
-if [ "$vst3" -eq 3 ] && [ "$vst2" -eq 3 ]; then echo "the plug-in restores no state yet"; exit 77; fi
 [ "$vst3" -eq 0 ] && [ "$vst2" -eq 0 ] || { echo "parameters did not come back"; exit 1; }
 echo "state round trip complete through VST3 and VST2"
