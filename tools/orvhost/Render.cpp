@@ -223,6 +223,16 @@ bool loadPresetBlock (const juce::String& path, juce::MemoryBlock& block, juce::
 // Enables as many output buses as the channel count needs and prepares the instance again.
 bool setOutputChannels (juce::AudioPluginInstance& instance, const RenderOptions& options, juce::String& error)
 {
+    // A VST2 plug-in has fixed output pins (main pair, then the layer pairs) and no buses to switch:
+    // the framework's VST2 host gives the pins beyond the buffer's channels scratch space.
+    if (instance.getPluginDescription().pluginFormatName == "VST")
+    {
+        if (instance.getTotalNumOutputChannels() >= options.channels)
+            return true;
+        error = "the plug-in has " + juce::String (instance.getTotalNumOutputChannels())
+                + " output pins, fewer than " + juce::String (options.channels);
+        return false;
+    }
     if (instance.getTotalNumOutputChannels() != options.channels)
     {
         instance.releaseResources();
