@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 #include <cstdlib>
+#include <unistd.h>
 
 namespace orvtest
 {
@@ -11,7 +12,10 @@ inline juce::File useFreshHome()
 {
     const char* base = std::getenv ("ORV_TEST_TMP");
     auto root = juce::File (base != nullptr ? juce::String (base) : juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName());
-    auto home = root.getNonexistentChildFile ("home", "", false);
+    // the process id keeps test processes that run side by side apart
+    auto home = root.getNonexistentChildFile ("home-" + juce::String ((int) getpid()) + "-"
+                                                  + juce::String (juce::Time::currentTimeMillis()),
+                                              "", false);
     home.createDirectory();
     setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
     setenv ("XDG_CACHE_HOME", home.getChildFile (".cache").getFullPathName().toRawUTF8(), 1);
