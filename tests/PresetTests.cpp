@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "ProgramFixtures.h"
+#include "TestHome.h"
 #include "processor/ParamIds.h"
 #include "processor/PresetFiles.h"
 #include "processor/ProgramXml.h"
@@ -59,6 +60,7 @@ void pumpMessages()
 
 TEST (Presets, FirstConstructionInstallsTheBankAndLoadsDefault)
 {
+    useEmptyHome();
     const auto folder = settingsPresetFolder();
     ASSERT_FALSE (folder.exists());
 
@@ -104,6 +106,7 @@ TEST (Presets, FirstConstructionInstallsTheBankAndLoadsDefault)
 
 TEST (Presets, EveryBankProgramLoadsCleanly)
 {
+    useEmptyHome();
     OrvCore core;
     for (auto& file : presetFilesBelow (settingsPresetFolder()))
     {
