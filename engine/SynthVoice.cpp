@@ -2,9 +2,13 @@
 
 #include "engine/AdsrEnvelope.h"
 #include "engine/DspHelpers.h"
+#include "engine/HalfBandDecimator.h"
+#include "engine/LadderFilter.h"
 #include "engine/MidiOutputBuffer.h"
 #include "engine/ParamHelperLayer.h"
+#include "engine/StateVariableFilter.h"
 #include "engine/SynthEngineState.h"
+#include "engine/VcoSection.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,10 +5,15 @@
 #include <memory>
 
 class AdsrEnvelope;
+class HalfBandDecimator;
+class LadderFilter;
+class OnePoleFilter;
 class ParamSmoother;
+class StateVariableFilter;
+class VcoSection;
 class ParamHelperLayer;
 class VcoPitchInstability;
-struct VoiceTuning;
+class VoiceTuning;
 
 // Portamento state of one voice: the current pitch in semitones and the step toward the target.
 struct Glide
@@ -101,4 +106,21 @@ private:
     std::unique_ptr<ParamSmoother> bendSmoother;    // base coefficient 1000
 
     // Signal-path state used by the render (SynthVoiceRender.cpp) goes below.
+public:
+    // The main oscillator section plus the unison sections (only used in "UNISON" mode).
+    static constexpr int numUnisonSections = 7;
+
+    const VcoSection& getMainSection() const noexcept { return *mainSection; }
+    float getToneCache() const noexcept { return toneCache; }
+
+private:
+    std::unique_ptr<VcoSection> mainSection;
+    std::array<std::unique_ptr<VcoSection>, numUnisonSections> unisonSections;
+    std::unique_ptr<OnePoleFilter> highPass;           // after the ladder, at the host rate
+    std::unique_ptr<StateVariableFilter> toneFilter;   // the "VCO Tone" high shelf
+    std::unique_ptr<LadderFilter> ladder;              // the VCF at four times the rate
+    std::unique_ptr<HalfBandDecimator> decimator;      // four times -> twice -> host rate
+    std::unique_ptr<VoiceTuning> ownCalibration;       // neutral record for a voice built without a set
+    float toneCache = 0.0f;                            // "VCO Tone" value the shelf is tuned to
+    float sectionOutput[2] {};                         // the two twice-rate samples of a section
 };

@@ -1,38 +1,253 @@
-// The voice's per-sample render and its signal-path state. For now the voice keeps its timing
-// (envelopes, release tail, glide, bend) exactly and adds silence; the oscillator sections,
-// filters and amplifier are built here.
+// The voice's signal path: eight oscillator sections at twice the host rate, the tone shelf, the
+// ladder low-pass at four times the host rate with its decimator, the high-pass, the amplifier
+// and the calibration pan. Everything here runs on the audio thread once per host sample and
+// allocates nothing; the objects are built once with the voice.
 #include "engine/SynthVoice.h"
 
 #include "engine/AdsrEnvelope.h"
 #include "engine/DspHelpers.h"
+#include "engine/HalfBandDecimator.h"
+#include "engine/LadderFilter.h"
 #include "engine/ParamHelperLayer.h"
+#include "engine/StateVariableFilter.h"
+#include "engine/SynthEngineState.h"
+#include "engine/VcoSection.h"
 
-void SynthVoice::buildSignalPath() {}
+#include <algorithm>
+#include <cmath>
 
-void SynthVoice::setSignalPathSampleRate (float) {}
+namespace
+{
+constexpr float referenceRate = 44100.0f;
+constexpr float toneShelfCutoff = 2500.0f;
+constexpr float toneActiveThreshold = 1.0e-5f;
+constexpr float levelSmootherPlain = 4.0f;
+constexpr float levelSmootherMpe = 800.0f;
 
-void SynthVoice::clear() {}
+// Pitch offsets of the unison sections in detune steps: odd multiples, positive for even j.
+constexpr float unisonSteps[SynthVoice::numUnisonSections - 1] = { 1.0f, -1.0f, 3.0f, -3.0f, 5.0f, -5.0f };
+} // namespace
+
+void SynthVoice::buildSignalPath()
+{
+    if (calibration == nullptr)
+    {
+        ownCalibration = std::make_unique<VoiceTuning>();
+        calibration = ownCalibration.get();
+    }
+
+    ladder = std::make_unique<LadderFilter>();
+    decimator = std::make_unique<HalfBandDecimator>();
+
+    mainSection = std::make_unique<VcoSection> (mapping, drift);
+    for (auto& section : unisonSections)
+        section = std::make_unique<VcoSection> (mapping, drift);
+
+    // The tone shelf: a high shelf whose gain follows "VCO Tone"; configured through a low-pass
+    // first so that each intermediate setting has valid coefficients.
+    toneFilter = std::make_unique<StateVariableFilter>();
+    toneFilter->sampleRate = referenceRate;
+    toneFilter->cutoff = 1000.0f;
+    toneFilter->amount = 0.0f;
+    toneFilter->bandwidth = 12.0f;
+    toneFilter->type = 1;
+    toneFilter->updateCoefficients();
+    toneFilter->bandwidth = 4.0f;
+    toneFilter->updateCoefficients();
+    toneFilter->type = 8;
+    toneFilter->updateCoefficients();
+    // Held at or below half the rate by every rate change.
+    toneFilter->cutoff = toneShelfCutoff;
+
+    highPass = std::make_unique<OnePoleFilter>();
+    highPass->setSampleRate (referenceRate);
+    highPass->setCutoff (8.0f);
+
+    toneCache = 0.0f;
+    sectionOutput[0] = sectionOutput[1] = 0.0f;
+}
+
+void SynthVoice::setSignalPathSampleRate (float rate)
+{
+    mainSection->setSampleRate (rate);
+    highPass->setSampleRate (rate);
+    ladder->setSampleRate (rate);
+
+    toneFilter->sampleRate = rate;
+    toneFilter->cutoff = std::min (std::max (toneFilter->cutoff, 0.0f), rate * 0.5f);
+    toneFilter->updateCoefficients();
+
+    for (auto& section : unisonSections)
+        section->setSampleRate (rate);
+}
+
+void SynthVoice::clear()
+{
+    ladder->clear();
+    decimator->clear();
+    highPass->reset();
+    mainSection->clearSignalState();
+}
 
 void SynthVoice::renderSample (float& left, float& right)
 {
-    juce::ignoreUnused (left, right);
+    const auto& m = *mapping;
+    const auto& engine = *m.engineState;
+
+    // 1. Envelopes; the fast ENV-1 only decides, with the fast ENV-2, whether the voice is free.
     const bool gateInput = gate || isHeld();
-    for (auto& env : envelopes)
-        env->process (gateInput, mapping->envTone);
+    const float shape = m.envTone;
+    envelopes[env1Fast]->process (gateInput, shape);
+    const float env2FastLevel = envelopes[env2Fast]->process (gateInput, shape);
+    const float env1SlowLevel = envelopes[env1Slow]->process (gateInput, shape);
+    const float env2SlowLevel = envelopes[env2Slow]->process (gateInput, shape);
     if (releaseCounter > 0)
         --releaseCounter;
     if ((sampleCounter & 31) == 0)
         updateEnvelopeParameters();
     sampleCounter = (sampleCounter + 1) & 31;
 
-    const float pitch = targetPitch + mapping->masterOctave + mapping->fineTune + mapping->masterTune;
-    if (mapping->portamentoMode <= 0)
-        glide.position = pitch;
-    else if (glide.position < pitch)
-        glide.position = std::min (pitch, glide.position + glide.step);
-    else if (glide.position > pitch)
-        glide.position = std::max (pitch, glide.position - glide.step);
+    // 2. Glide toward the current target.
+    const float target = targetPitch + m.masterOctave + m.fineTune + m.masterTune;
+    if (m.portamentoMode <= 0)
+        glide.position = target;
+    else if (glide.position < target)
+        glide.position = std::min (target, glide.position + glide.step);
+    else if (glide.position > target)
+        glide.position = std::max (target, glide.position - glide.step);
 
-    bendSmoother->tick (noteBend);
-    firstSample = false;
+    // 3. Per-note bend.
+    const float pitch = glide.position + bendSmoother->tick (noteBend);
+
+    // 4. VCO modulator.
+    const float lfoMod = m.lfoValue * m.vcoModLfoAmount + m.lfoRawValue * m.lfoVcoModWheel * engine.modWheel;
+    const float envMod = m.vcoModEnvAmount * env1SlowLevel;
+    float vco1Offset = 0.0f, vco2Offset = 0.0f;
+    float crossMod = m.vco1CrossAmount;
+    switch (m.vcoModDestination)
+    {
+        case 0: vco2Offset = lfoMod + envMod; break;
+        case 1: vco1Offset = vco2Offset = lfoMod + envMod; break;
+        case 2: vco1Offset = lfoMod + envMod; break;
+        case 3: crossMod = std::max (0.0f, (crossMod + lfoMod / 24.0f) + envMod / 24.0f); break;
+        default: break;
+    }
+
+    // 5. Pulse width.
+    float width = mainSection->fixedPulseWidth;
+    const float pwmDepth = m.pwmAmount * 0.48f;
+    if (m.pwmSource == 2)
+    {
+        width += pwmDepth;
+    }
+    else if (m.pwmSource == 0 || m.pwmSource == 1 || m.pwmSource == 3)
+    {
+        const float source = m.pwmSource == 0 ? env1SlowLevel
+                           : m.pwmSource == 1 ? env2SlowLevel
+                                              : (m.lfoRawValue + 1.0f) * 0.5f;
+        width += pwmDepth * (m.pwmSourceInvert ? 1.0f - source : source);
+    }
+    width = std::min (1.0f, std::max (0.0f, width));
+
+    // 6. Pitch wheel and calibration detune.
+    const float wheel = engine.pitchWheelSmoother->state;
+    vco1Offset += wheel * m.vco1PitchWheel + calibration->vco1Detune.load (std::memory_order_relaxed);
+    vco2Offset += wheel * m.vco2PitchWheel + calibration->vco2Detune.load (std::memory_order_relaxed);
+
+    // 7. Oscillator sections: two twice-rate samples, left and right.
+    sectionOutput[0] = sectionOutput[1] = 0.0f;
+    mainSection->process (sectionOutput, pitch, vco1Offset, vco2Offset, crossMod, width);
+    float left0 = sectionOutput[0], right0 = sectionOutput[0];
+    float left1 = sectionOutput[1], right1 = sectionOutput[1];
+
+    const bool unison = m.unisonMode;
+    if (unison)
+    {
+        const float spread = m.unisonSpread;
+        const float detune = m.unisonDetune;
+        const int count = std::clamp (m.unisonVoices, 0, numUnisonSections - 1);
+        const float mainGain = 1.0f - spread * spread;
+        left0 *= mainGain; right0 *= mainGain;
+        left1 *= mainGain; right1 *= mainGain;
+
+        const float nearGain = 1.0f - spread, farGain = 1.0f + spread * 0.5f;
+        for (int j = 0; j < count; ++j)
+        {
+            sectionOutput[0] = sectionOutput[1] = 0.0f;
+            unisonSections[(size_t) j]->process (sectionOutput, pitch + unisonSteps[j] * detune,
+                                                 vco1Offset, vco2Offset, crossMod, width);
+            const bool even = (j & 1) == 0;
+            const float gainLeft = even ? nearGain : farGain;
+            const float gainRight = even ? farGain : nearGain;
+            left0 += sectionOutput[0] * gainLeft;  right0 += sectionOutput[0] * gainRight;
+            left1 += sectionOutput[1] * gainLeft;  right1 += sectionOutput[1] * gainRight;
+        }
+    }
+
+    // 8. Tone shelf, re-tuned when "VCO Tone" has moved; bypassed (state frozen) at zero.
+    const float tone = m.vcoTone;
+    if (tone > toneActiveThreshold)
+    {
+        if (tone != toneCache)
+        {
+            toneCache = tone;
+            toneFilter->amount = std::min (100.0f, std::max (0.0f, 1.0f + 12.0f * tone));
+            toneFilter->updateCoefficients();
+        }
+        left0 = toneFilter->processLane (0, left0);
+        right0 = toneFilter->processLane (1, right0);
+        left1 = toneFilter->processLane (0, left1);
+        right1 = toneFilter->processLane (1, right1);
+    }
+
+    // 9. Ladder low-pass at four times the rate (the twice-rate samples zero-stuffed), decimated
+    // back to the host rate.
+    const float drive = unison ? m.filterDrive * 0.5f : m.filterDrive;
+    const float cutoffTarget = m.filterCutoff + (masterBend + noteBend + engine.pitchWheel) * m.vcfPitchWheel
+                             + timbre * m.mpeCutoffAmount;
+    const float filterEnv = m.filterEnvSource != 0 ? env1SlowLevel : env2SlowLevel;
+    const float cutoffControl = cutoffSmoother->tick (cutoffTarget)
+                              + m.lfoValue * m.filterLfoAmount
+                              + m.lfoRawValue * m.lfoVcfModWheel * engine.modWheel
+                              + calibration->cutoffOffset.load (std::memory_order_relaxed)
+                              + (glide.position - 60.0f) * m.filterKeyfollow * 1.2f / 123.0f
+                              + (m.filterEnvAmount + velocity * m.filterVelocity) * filterEnv;
+    const float resonance = m.filterResonance * m.resonanceScale;
+
+    float filtered[2];
+    ladder->process (*decimator, left0 * drive, left1 * drive, right0 * drive, right1 * drive,
+                     cutoffControl, resonance, m.filterSlope, filtered[0], filtered[1]);
+
+    // 10. Drive compensation.
+    filtered[0] *= m.filterDriveCompensation;
+    filtered[1] *= m.filterDriveCompensation;
+
+    // 11. High-pass.
+    if (highPass->cutoff != m.hpCutoffHz)
+        highPass->setCutoff (m.hpCutoffHz);
+    const float highLeft = filtered[0] - highPass->processLane (0, filtered[0]);
+    const float highRight = filtered[1] - highPass->processLane (1, filtered[1]);
+
+    // 12. Amplifier: velocity, MPE pressure, LFO, the level smoother and the calibration pan.
+    const bool mpe = engine.mpeOn;
+    const float levelConstant = mpe ? levelSmootherMpe : levelSmootherPlain;
+    if (levelSmoother->baseCoefficient != levelConstant)
+        levelSmoother->setBaseCoefficient (levelConstant);
+
+    float levelTarget = (1.0f - m.vcaVelocity) + m.vcaVelocity * velocity;
+    if (mpe)
+        levelTarget = levelTarget * (1.0f - m.mpeVolumeAmount) + pressure * m.mpeVolumeAmount;
+    levelTarget *= m.vcaAmount;
+
+    if (firstSample)
+    {
+        firstSample = false;
+        levelSmoother->state = levelTarget;
+    }
+
+    const float lfoGain = 1.0f - 0.5f * m.vcaLfoAmount * (m.lfoValue + 1.0f);
+    const float level = levelSmoother->tick (levelTarget * lfoGain);
+    const float gain = env2FastLevel * level;
+    left += highLeft * gain * calibration->panLeft.load (std::memory_order_relaxed);
+    right += highRight * gain * calibration->panRight.load (std::memory_order_relaxed);
 }
