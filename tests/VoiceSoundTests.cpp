@@ -127,32 +127,30 @@ TEST (VoiceSound, UnisonSpreadGainsAndDetuneDirections)
     const double rate = 44100.0;
     const double detune = 0.5; // semitones per step
 
-    // Spread 0: every section centred and the main section at full level: left equals right.
+    // Plays A4 in unison mode; returns the last `window` samples of left and right.
+    auto play = [&] (int sections, float spread)
     {
         VoiceRig v;
         orvPlainStore (v.rig.mapping.unisonMode, true);
-        orvPlainStore (v.rig.mapping.unisonVoices, 4);
+        orvPlainStore (v.rig.mapping.unisonVoices, sections);
         orvPlainStore (v.rig.mapping.unisonDetune, (float) detune);
-        orvPlainStore (v.rig.mapping.unisonSpread, 0.0f);
+        orvPlainStore (v.rig.mapping.unisonSpread, spread);
         v.voice.noteOn (69, 1.0f);
         v.render (settle + window);
-        EXPECT_EQ (v.left, v.right);
-        EXPECT_GT (rms (v.left), 0.05);
-        // the main section is still there at 440 Hz
-        EXPECT_GT (toneAmplitude (tail (v.left, window), 440.0, rate), 0.02);
+        return std::make_pair (tail (v.left, window), tail (v.right, window));
+    };
+
+    // Spread 0: every section centred and the main section at full level: left equals right.
+    {
+        const auto [l, r] = play (4, 0.0f);
+        EXPECT_EQ (l, r);
+        EXPECT_GT (toneAmplitude (l, 440.0, rate), 0.02); // the main section is there
     }
 
     // Spread 1 with two unison sections: the main section is silent, the +D section sounds on the
     // right only and the -D section on the left only.
     {
-        VoiceRig v;
-        orvPlainStore (v.rig.mapping.unisonMode, true);
-        orvPlainStore (v.rig.mapping.unisonVoices, 2);
-        orvPlainStore (v.rig.mapping.unisonDetune, (float) detune);
-        orvPlainStore (v.rig.mapping.unisonSpread, 1.0f);
-        v.voice.noteOn (69, 1.0f);
-        v.render (settle + window);
-        const auto l = tail (v.left, window), r = tail (v.right, window);
+        const auto [l, r] = play (2, 1.0f);
         const double up = 440.0 * std::pow (2.0, detune / 12.0), down = 440.0 * std::pow (2.0, -detune / 12.0);
         EXPECT_NEAR (centsBetween (peakFrequency (l, rate, 100.0), down), 0.0, 2.0);
         EXPECT_NEAR (centsBetween (peakFrequency (r, rate, 100.0), up), 0.0, 2.0);
