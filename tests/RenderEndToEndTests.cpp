@@ -77,6 +77,7 @@ TEST (RenderEndToEnd, KeyModesSendEachLayerToItsOwnBusPair)
         rig.plainSaw();
         rig.set (ParamIds::keyMode, c.keyMode);
         rig.set (ParamIds::panelModeLowHigh, c.panelUpper);
+        rig.preroll();
         rig.noteOn (100, c.note);
         const auto out = rig.render (8192);
 
@@ -96,6 +97,7 @@ TEST (RenderEndToEnd, LayerBusesCarryTheLayersBeforeTheMasterMix)
     RenderRig rig (48000.0, 256, true);
     rig.plainSaw();
     rig.set (ParamIds::keyMode, 0.5f); // SPLIT
+    rig.preroll();
     rig.noteOn (0, 48);
     rig.noteOn (0, 72);
     const auto out = rig.render (4096);
@@ -113,6 +115,7 @@ TEST (RenderEndToEnd, TwoChannelHostGetsTheMainMixOnly)
     RenderRig rig;
     ASSERT_EQ (rig.numChannels, 2);
     rig.plainSaw();
+    rig.preroll();
     rig.noteOn (0, 60);
     const auto out = rig.render (4096);
     EXPECT_TRUE (finiteAll (out));
@@ -131,6 +134,7 @@ TEST (RenderEndToEnd, HeldNotesRenderWithoutAllocating)
         rig.setLayers (ParamIds::assignMode, unison ? 1.0f / 3.0f : 1.0f);
         rig.set (ParamIds::chorusOne, 1.0f);
         rig.set (ParamIds::delayDryWet, 0.5f);
+        rig.preroll();
         for (int note : { 48, 55, 60, 64, 67, 72 })
             rig.noteOn (0, note);
         rig.render (512); // the first block takes the notes

@@ -85,7 +85,17 @@ public:
         set (ParamIds::delayDryWet, 0.0f);
     }
 
-    // MIDI at an absolute sample position (from the start of the first render).
+    // Renders one block of silence so that requests made by parameter changes (all-notes-off
+    // after a key-mode, voice-count or assign-mode change) are applied before the first note;
+    // sample positions then count from the end of this block.
+    void preroll()
+    {
+        renderBlock (block);
+        position = 0;
+        echoes.clear();
+    }
+
+    // MIDI at a sample position (from the start of the first render after preroll()).
     void noteOn (int64_t atSample, int note, float velocity = 1.0f, int channel = 1)
     {
         schedule (atSample, juce::MidiMessage::noteOn (channel, note, velocity));

@@ -18,6 +18,7 @@ constexpr int settle = 4096;
 // Renders note 69 on the plain saw patch and returns the main-left fundamental.
 double renderA4 (RenderRig& rig)
 {
+    rig.preroll();
     rig.noteOn (0, 69);
     const auto out = rig.render (settle + pitchWindow);
     EXPECT_TRUE (finiteAll (out));
