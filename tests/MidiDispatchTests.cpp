@@ -2,6 +2,9 @@
 
 #include "MidiTestSupport.h"
 
+#include "engine/ArpSeqController.h"
+#include "engine/SynthEngineLayer.h"
+
 using namespace miditest;
 
 namespace
@@ -149,5 +152,34 @@ TEST (MidiLearn, PanelModeRedirectsLayerParametersToTheShownLayer)
         rig.play ({ { 0, cc (1, 30, 127) } });
         EXPECT_FLOAT_EQ (rig.value (c.moved), 1.0f) << c.learnt << " panel " << c.panel;
         EXPECT_FLOAT_EQ (rig.value (c.unmoved), before) << c.learnt << " panel " << c.panel;
+    }
+}
+
+//==============================================================================
+TEST (MidiDispatch, ClockMessagesDriveOnlyMidiClockArpeggiators)
+{
+    for (bool midiClockMode : { false, true })
+    {
+        DispatchRig rig;
+        rig.set (ParamIds::arpSyncMode, midiClockMode ? 2.0f / 3.0f : 0.0f);
+        auto clockOf = [&rig] (bool upper) -> ArpClock&
+        {
+            auto* layer = upper ? rig.core.engine->getUpperLayer() : rig.core.engine->getLowerLayer();
+            return layer->getArpeggiator()->getClock();
+        };
+
+        const int ticks = ArpClock::midiClocksPerStep (clockOf (true).noteValueIndex.load()) - 1;
+        ASSERT_GE (ticks, 1);
+        juce::MidiBuffer clocks;
+        for (int i = 0; i < ticks; ++i)
+            clocks.addEvent (juce::MidiMessage::midiClock(), i);
+        rig.play (clocks, ticks + 1);
+
+        for (bool upper : { false, true })
+            EXPECT_EQ (clockOf (upper).clockCount, midiClockMode ? ticks : 0) << midiClockMode << upper;
+
+        rig.play ({ { 0, juce::MidiMessage::midiContinue() } });
+        for (bool upper : { false, true })
+            EXPECT_EQ (clockOf (upper).clockCount, 0);
     }
 }
