@@ -46,6 +46,9 @@ void OrvMpeProcessor::parameterChanged (const juce::String&, float newValue)
 
 bool OrvMpeProcessor::applyPendingMode()
 {
+    // Called once per sample: a plain load is enough while nothing is pending.
+    if (requestedMode.load (std::memory_order_acquire) < 0)
+        return false;
     const int requested = requestedMode.exchange (-1, std::memory_order_acq_rel);
     if (requested < 0)
         return false;
