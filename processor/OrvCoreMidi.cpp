@@ -196,8 +196,7 @@ void OrvCore::dispatchMidiEvent (const juce::MidiMessage& event)
     }
     else if (channelMessage && kind == 0xC0)
     {
-        pendingProgram = d1;
-        postMessage (new juce::Message());
+        requestProgramChange (d1);
     }
 
     // With MPE on only the master channel's controllers are learnt and applied.

@@ -5,6 +5,8 @@
 #include "engine/ArpSeqController.h"
 #include "engine/SynthEngineLayer.h"
 
+#include <thread>
+
 using namespace miditest;
 
 namespace
@@ -182,4 +184,28 @@ TEST (MidiDispatch, ClockMessagesDriveOnlyMidiClockArpeggiators)
         for (bool upper : { false, true })
             EXPECT_EQ (clockOf (upper).clockCount, 0);
     }
+}
+
+TEST (MidiLearn, LearntPresetUpStepsPresetsOnTheMessageThreadOnly)
+{
+    DispatchRig rig;
+    const juce::File folder (rig.core.getPresetDirectory());
+    ASSERT_TRUE (folder.createDirectory());
+    for (const char* name : { "Alpha", "Beta" })
+    {
+        auto xml = rig.core.createStateXml (name);
+        ASSERT_TRUE (xml != nullptr);
+        ASSERT_TRUE (xml->writeTo (folder.getChildFile (juce::String (name) + ".pq7k")));
+    }
+    rig.core.params->midiMap.set (40, ParamIds::presetUp);
+    const auto before = rig.core.params->programName.get();
+
+    // The audio callback's thread: the controller sets "presetup" to 1, nothing is loaded there.
+    std::thread audio ([&rig] { rig.play ({ { 0, cc (1, 40, 127) } }); });
+    audio.join();
+    EXPECT_FLOAT_EQ (rig.value (ParamIds::presetUp), 1.0f);
+    EXPECT_EQ (rig.core.params->programName.get(), before);
+
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+    EXPECT_EQ (rig.core.params->programName.get(), "Alpha");
 }
