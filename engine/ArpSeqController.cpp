@@ -86,8 +86,7 @@ void Arpeggiator::noteOn (ArpSeqController& controller, int channel, int note)
     if (! heldNotes.contains (note) && heldNotes.size() < maxHeldNotes)
         heldNotes.add (note);
 
-    workCount = heldNotes.size();
-    std::copy (heldNotes.begin(), heldNotes.end(), work.begin());
+    copyHeldNotes();
     rebuildPattern();
 }
 
@@ -126,10 +125,15 @@ void Arpeggiator::releaseAllVoices()
     voices.processAllNotesOff();
 }
 
-void Arpeggiator::rebuildFromHeldNotes()
+void Arpeggiator::copyHeldNotes()
 {
     workCount = heldNotes.size();
-    std::copy (heldNotes.begin(), heldNotes.end(), work.begin());
+    std::copy (heldNotes.begin(), heldNotes.end(), chord.begin());
+}
+
+void Arpeggiator::rebuildFromHeldNotes()
+{
+    copyHeldNotes();
     if (workCount == 0)
         releaseAllVoices();
     rebuildPattern();
@@ -145,9 +149,9 @@ void Arpeggiator::rebuildPattern()
     if (extraMode == arpExtraMod)
     {
         if (mode == arpModeDown)
-            std::sort (work.begin(), work.begin() + workCount, std::greater<int>());
+            std::sort (chord.begin(), chord.begin() + workCount, std::greater<int>());
         else
-            std::sort (work.begin(), work.begin() + workCount);
+            std::sort (chord.begin(), chord.begin() + workCount);
     }
 
     const int n = expandOctaves (workCount);
@@ -165,8 +169,6 @@ void Arpeggiator::rebuildPattern()
 int Arpeggiator::expandOctaves (int count)
 {
     count = juce::jlimit (0, maxHeldNotes, count);
-    std::array<int, maxHeldNotes> source;
-    std::copy (work.begin(), work.begin() + count, source.begin());
 
     const int shift = (extraMode == arpExtraMod && mode == arpModeDown) ? -12 : 12;
     int written = 0;
@@ -177,7 +179,7 @@ int Arpeggiator::expandOctaves (int count)
     {
         for (int i = 0; i < count; ++i)
         {
-            const int value = source[(size_t) i] + shift * octave;
+            const int value = chord[(size_t) i] + shift * octave;
             if (extraMode == arpExtraQ7 && value > 96)
                 break;
             work[(size_t) written++] = value;

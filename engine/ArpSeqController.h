@@ -72,20 +72,25 @@ public:
     // Plays the next step of the pattern (releases the layer's voices first).
     void playStep();
 
-    // Copies the held notes into the work area and rebuilds; releases every voice when none is held.
+    // Copies the held notes into the chord and rebuilds; releases every voice when none is held.
     void rebuildFromHeldNotes();
+    void copyHeldNotes();
 
     void releaseAllVoices();
 
     NoiseGenerator random;  // RANDOM mode
     juce::Array<int> heldNotes;
     std::array<int, patternSize> pattern {};
+    // The notes the pattern is built from (the held notes at the last copy, sorted in ARP MOD),
+    // kept apart from the work area so that a rebuild after a settings change starts from them
+    // even when octave copies were dropped.
+    std::array<int, maxHeldNotes> chord {};
     std::array<int, workSize> work {};
     int step = 0;
     int patternLength = 0;
     ArpVoiceManagerInterface& voices;
     bool hold = false;
-    int workCount = 0;
+    int workCount = 0;  // entries of chord
     int range = 1, mode = arpModeUp, extraMode = arpExtraQ7;
     std::atomic<int> pendingRange { 1 }, pendingMode { arpModeUp }, pendingExtraMode { arpExtraQ7 };
 

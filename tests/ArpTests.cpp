@@ -493,6 +493,23 @@ TEST_F (ArpTest, SettingChangesApplyAtTheNextSampleAndOffEmptiesTheArpeggiator)
     EXPECT_EQ (arp->getArpeggiator().patternLength, 0);
 }
 
+TEST_F (ArpTest, HeldPatternRebuiltForNewSettingsStartsFromTheHeldChord)
+{
+    fastFreeClock();
+    setMode (up);
+    setRange (1);
+    arp->setHold (true);
+    for (int n : { 60, 100, 50 })
+        arp->noteOn (1, n);
+    for (int n : { 60, 100, 50 })
+        arp->noteOff (1, n);
+    EXPECT_EQ (play (3), (std::vector<int> { 60, 72, 60 })); // 100 and its copies dropped, 50 after it too
+
+    setExtra (q7Mod); // no limit: the whole chord over two octaves, continuing at step 1
+    voices.clear();
+    EXPECT_EQ (play (6), (std::vector<int> { 100, 50, 72, 112, 62, 60 }));
+}
+
 TEST_F (ArpTest, LargeChordsStayInsideThePatternBounds)
 {
     fastFreeClock();
