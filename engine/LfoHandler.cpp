@@ -1,38 +1,12 @@
 #include "engine/LfoHandler.h"
-#include "engine/BlepOscillator.h"
-#include "engine/DspHelpers.h"
-#include "engine/OrvRandom.h"
-#include "engine/ParamHelperLayer.h"
 #include "engine/PlainField.h"
-#include "engine/SynthEngineState.h"
 #include "engine/VcoPitchInstability.h"
+#include "engine/VcoSection.h"
 #include <cmath>
 #include <limits>
 
-struct LfoHandler::WaveSource
-{
-    explicit WaveSource (const BlepTables* tables) : vco1Main (tables), vco2Main (tables)
-    {
-        // Free-running start phases, drawn as an oscillator section draws them.
-        vco1Main.setPhase ((float) OrvRandom::next() / 65534.0f);
-        vco2Main.setPhase ((float) OrvRandom::next() / 65534.0f);
-    }
-
-    void setSampleRate (float rate)
-    {
-        noise.setSampleRate (rate);
-        vco1Main.setSampleRate (rate);
-        vco2Main.setSampleRate (rate);
-    }
-
-    NoiseGenerator noise;
-    BlepOscillator vco1Main, vco2Main;
-    const float fixedPulseWidth = 0.51f;
-};
-
 namespace
 {
-
 struct SyncedRate
 {
     const char* text;
@@ -112,9 +86,8 @@ LfoHandler::~LfoHandler()
 
 void LfoHandler::createSection (ParamHelperLayer* layerParams)
 {
-    jassert (layerParams != nullptr && layerParams->engineState != nullptr);
     drift = std::make_unique<VcoPitchInstability>();
-    section = std::make_unique<WaveSource> (layerParams->engineState->blepTables);
+    section = std::make_unique<VcoSection> (layerParams, drift.get());
     setSampleRate (44100.0f);
 }
 

@@ -4,6 +4,7 @@
 #include "engine/ILfoHandler.h"
 #include "processor/SharedText.h"
 
+class VcoSection;
 class VcoPitchInstability;
 class ParamHelperLayer;
 
@@ -32,8 +33,8 @@ public:
     LfoHandler();
     ~LfoHandler() override;
 
-    // Builds the waveform oscillators (on the step tables the layer's mapping reaches) and the
-    // LFO's own drift source (never advanced), then sets 44100 Hz. Until then the LFO outputs 0.
+    // Builds the waveform section on the layer's mapping with the LFO's own drift source (never
+    // advanced), then sets 44100 Hz. Until then the LFO outputs 0.
     void createSection (ParamHelperLayer* layerParams);
 
     void setSampleRate (float sampleRate) override;
@@ -60,16 +61,13 @@ public:
     float getIncrement() const noexcept { return increment; }
     float getFade() const noexcept { return fade; }
     int getWaveformCode() const noexcept { return waveform; }
+    // The waveform source: its VCO1 main oscillator, noise generator and fixed pulse width.
+    VcoSection* getSection() const noexcept { return section.get(); }
 
 private:
-    // The parts of an oscillator section that the LFO uses: the first main oscillator (the
-    // waveform), the second (restarted with it by key trigger), the noise source and the fixed
-    // pulse width.
-    struct WaveSource;
-
     float nextWaveformValue();
 
-    std::unique_ptr<WaveSource> section;
+    std::unique_ptr<VcoSection> section;
     std::unique_ptr<VcoPitchInstability> drift;
     float frequency = 1.0f;
     float rateValue = 0.0f;
