@@ -53,7 +53,7 @@ float ChorusDelayLine::process (float x) noexcept
 
     const float e = 1.0f - fraction;
     const float v = e * buffer[(size_t) readPosition] + buffer[(size_t) previousReadPosition] - e * interpolationState;
-    interpolationState = v;
+    interpolationState = flushDenormal (v);
 
     lowPassState = 0.7512746f * lowPassState + 0.24872541f * v + 2.3283064e-10f; // + 2^-32
     lastOutput = lowPassState;

@@ -85,9 +85,9 @@ float DelayLine::process (float x) noexcept
     const float y = buffer[(size_t) read];
 
     const float v = feedback.load (relaxed) * y + x;
-    lowPassY1 += 0.5f * lowPassGain.load (relaxed) * (v - lowPassY1);
-    lowPassY2 = 0.875f * lowPassY1 + 0.125f * lowPassY2;
-    highPassOutput = highPassPole.load (relaxed) * highPassOutput + (lowPassY2 - highPassPreviousInput);
+    lowPassY1 = flushDenormal (lowPassY1 + 0.5f * lowPassGain.load (relaxed) * (v - lowPassY1));
+    lowPassY2 = flushDenormal (0.875f * lowPassY1 + 0.125f * lowPassY2);
+    highPassOutput = flushDenormal (highPassPole.load (relaxed) * highPassOutput + (lowPassY2 - highPassPreviousInput));
     highPassPreviousInput = lowPassY2;
 
     const float u = 2.0f * highPassOutput;
@@ -95,7 +95,7 @@ float DelayLine::process (float x) noexcept
     const float q = m * m + 3.0f * m + 6.0f;
     const float s = u * q / (q * m + 12.0f);
 
-    buffer[(size_t) writePosition] = s;
+    buffer[(size_t) writePosition] = flushDenormal (s);
     if (++writePosition >= length)
         writePosition = 0;
     return y;

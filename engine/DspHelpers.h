@@ -17,6 +17,13 @@ inline float clampFinite (float x, float lo, float hi) noexcept
     return x;
 }
 
+// Values far below audibility become exact zeros, so decaying feedback states never turn into
+// slow denormals even when the caller has not switched them off.
+inline float flushDenormal (float x) noexcept
+{
+    return std::abs (x) < 1.0e-20f ? 0.0f : x;
+}
+
 // Fast 2^p for pitch-to-frequency conversion (relative error below 1e-4). The exponent is held
 // to [-126, 127] so the result is always a finite normal float; NaN counts as -126.
 inline float fastPow2 (float p) noexcept
@@ -90,7 +97,7 @@ private:
     {
         const float v = (x - s) * G;
         const float y = s + v;
-        s = y + v;
+        s = flushDenormal (y + v);
         return y;
     }
 };

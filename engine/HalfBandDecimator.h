@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/DspHelpers.h"
+
 // Closed-form design of a polyphase IIR half-band filter (two branches of first-order allpass
 // sections, order 2n + 1, transition band about 0.01 of the input rate): fills n coefficients,
 // strictly increasing in (0, 1).
@@ -41,7 +43,7 @@ private:
 
         float process (float x) noexcept
         {
-            const float y = (x - previousOutput) * coefficient + previousInput;
+            const float y = flushDenormal ((x - previousOutput) * coefficient + previousInput);
             previousInput = x;
             previousOutput = y;
             return y;

@@ -67,6 +67,14 @@ void LadderFilter::setup (float cutoffControl, float resonance, int slopeValue) 
     const float theta = w > 0.99f ? 3.1101767570144574f : (float) (3.141592653589793 * (double) w);
     g = sinePolynomial (theta - 3.14159265f) / sinePolynomial (theta - 1.57079633f);
 
+    for (int i = 0; i < lanes; ++i)
+    {
+        s1[i] = flushDenormal (s1[i]);
+        s2[i] = flushDenormal (s2[i]);
+        s3[i] = flushDenormal (s3[i]);
+        s4[i] = flushDenormal (s4[i]);
+    }
+
     k = resonance * 4.4444447f;
     inputGain = 1.0f + 0.6f * resonance;
     slope = slopeValue;

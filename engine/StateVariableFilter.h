@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/DspHelpers.h"
+
 // Trapezoidal (topology-preserving) state-variable filter with eleven response types, four lanes
 // sharing one set of coefficients. The owner sets sampleRate, cutoff, amount, bandwidth, morph and
 // type, then calls updateCoefficients() (not on the per-sample path: it uses tan, sinh, pow, sqrt).
@@ -26,9 +28,9 @@ public:
         float& s2 = state2[lane & 3];
         const float hp = (x - damping * s1 - g * s1 - s2) * normaliser;
         const float bp = s1 + g * hp;
-        s1 = bp + g * hp;
+        s1 = flushDenormal (bp + g * hp);
         const float lp = s2 + g * bp;
-        s2 = lp + g * bp;
+        s2 = flushDenormal (lp + g * bp);
         return lowGain * lp + bandGain * bp + highGain * hp;
     }
 

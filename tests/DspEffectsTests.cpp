@@ -376,3 +376,50 @@ TEST_F (DspChorus, DegenerateRatesStayInsideTheBuffer)
     chorus.setSampleRate (0.0f);
     EXPECT_EQ (chorus.lines[0].length, 616);
 }
+
+//==============================================================================
+// Decaying feedback paths end in exact zeros rather than denormals, even when the caller has not
+// switched denormals off (the fixture tests above switch them off).
+namespace
+{
+bool isDenormal (float x) { return x != 0.0f && std::abs (x) < std::numeric_limits<float>::min(); }
+} // namespace
+
+TEST (DspDenormals, DelayTailEndsInZeros)
+{
+    voicetest::HeadlessProcessor processor;
+    Params params { processor };
+    DelayEngine delay (params);
+    delay.setSampleRate (48000.0f);
+    for (auto [id, v] : { std::pair { ParamIds::delayDryWet, 1.0f }, { ParamIds::delayTime, 0.0f },
+                          { ParamIds::delayFeedback, 0.3f }, { ParamIds::delayLowCut, 0.7f } })
+        params.getParameter (id)->setValueNotifyingHost (v);
+    for (int i = 0; i < 48000 * 12; ++i)
+    {
+        float l = i < 100 ? 0.5f : 0.0f, r = l;
+        delay.process (l, r);
+        ASSERT_FALSE (isDenormal (l)) << i;
+    }
+    for (const auto* line : { &delay.leftLine, &delay.rightLine })
+    {
+        EXPECT_EQ (std::count_if (line->buffer.begin(), line->buffer.end(), isDenormal), 0);
+        EXPECT_FALSE (isDenormal (line->lowPassY1) || isDenormal (line->lowPassY2) || isDenormal (line->highPassOutput));
+    }
+}
+
+TEST (DspDenormals, ChorusTailEndsInZeros)
+{
+    voicetest::HeadlessProcessor processor;
+    Params params { processor };
+    ChorusEngine chorus (params);
+    params.getParameter (ParamIds::chorusOne)->setValueNotifyingHost (1.0f);
+    params.getParameter (ParamIds::chorusTwo)->setValueNotifyingHost (1.0f);
+    for (int i = 0; i < 44100 * 4; ++i)
+    {
+        float l = i < 100 ? 0.5f : 0.0f, r = l;
+        chorus.process (l, r);
+        ASSERT_FALSE (isDenormal (l) || isDenormal (r)) << i;
+    }
+    for (const auto& line : chorus.lines)
+        EXPECT_FALSE (isDenormal (line.interpolationState));
+}

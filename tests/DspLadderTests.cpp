@@ -190,3 +190,16 @@ TEST (DspLadder, JitterFollowsCutoff)
     }
     EXPECT_GT (high.jitterPhase1, 4.0f * low.jitterPhase1);
 }
+
+TEST (DspLadder, TailEndsInZerosWithoutDenormals)
+{
+    // Denormals are not switched off here: the states must still end as exact zeros.
+    Rig rig;
+    const auto isDenormal = [] (float x) { return x != 0.0f && std::abs (x) < std::numeric_limits<float>::min(); };
+    auto out = rig.run (48000 * 6, 0.3f, 0.8f, 0, [] (size_t n) { return n < 2000 ? 0.5f : 0.0f; });
+    for (float v : out)
+        ASSERT_FALSE (isDenormal (v));
+    for (int i = 0; i < LadderFilter::lanes; ++i)
+        for (float s : { rig.ladder.s1[i], rig.ladder.s2[i], rig.ladder.s3[i], rig.ladder.s4[i] })
+            EXPECT_FALSE (isDenormal (s));
+}
