@@ -128,22 +128,43 @@ TEST (DspStateVariableFilter, UnityTypePassesInput)
 
 TEST (DspStateVariableFilter, ResponsesAtKnownPoints)
 {
-    struct Case { unsigned type; float cutoff; float amount; double freq; double expectedDb; double tolerance; };
+    // A negative tolerance asks for a level at most the expected one.
+    constexpr double atMost = -1.0;
+    struct Case { unsigned type; float cutoff; float amount; float bandwidth; float morph; double freq; double expectedDb; double tolerance; };
     const Case cases[] = {
-        { 1, 1000.0f, 0.70710678f, 1000.0, -3.01, 0.05 },
-        { 1, 1000.0f, 0.70710678f, 100.0, 0.0, 0.05 },
-        { 2, 1000.0f, 0.70710678f, 1000.0, -3.01, 0.05 },
-        { 8, 2500.0f, 1.0f, 100.0, 0.0, 1e-3 },
-        { 8, 2500.0f, 1.0f, 2500.0, 0.0, 1e-3 },
-        { 8, 2500.0f, 1.0f, 20000.0, 0.0, 1e-3 },
-        { 8, 2500.0f, 13.0f, 50.0, 0.0, 0.1 },
-        { 8, 2500.0f, 13.0f, 22000.0, 22.28, 0.5 },
+        { 1, 1000.0f, 0.70710678f, 4.0f, 0.0f, 1000.0, -3.01, 0.05 },
+        { 1, 1000.0f, 0.70710678f, 4.0f, 0.0f, 100.0, 0.0, 0.05 },
+        { 2, 1000.0f, 0.70710678f, 4.0f, 0.0f, 1000.0, -3.01, 0.05 },
+        { 3, 1000.0f, 4.0f, 4.0f, 0.0f, 1000.0, 12.04, 0.05 },
+        { 4, 1000.0f, 1.0f, 1.0f, 0.0f, 1000.0, 0.0, 0.05 },
+        { 4, 1000.0f, 1.0f, 1.0f, 0.0f, 100.0, -20.0, 3.0 },
+        { 5, 1000.0f, 1.0f, 1.0f, 0.0f, 1000.0, -40.0, atMost },
+        { 5, 1000.0f, 1.0f, 1.0f, 0.0f, 20.0, 0.0, 0.05 },
+        { 6, 1000.0f, 4.0f, 1.0f, 0.0f, 1000.0, 12.04, 0.05 },
+        { 6, 1000.0f, 4.0f, 1.0f, 0.0f, 20.0, 0.0, 0.1 },
+        { 7, 1000.0f, 4.0f, 1.0f, 0.0f, 20.0, 12.04, 0.1 },
+        { 7, 1000.0f, 4.0f, 1.0f, 0.0f, 22000.0, 0.0, 0.3 },
+        { 8, 2500.0f, 1.0f, 4.0f, 0.0f, 100.0, 0.0, 1e-3 },
+        { 8, 2500.0f, 1.0f, 4.0f, 0.0f, 2500.0, 0.0, 1e-3 },
+        { 8, 2500.0f, 1.0f, 4.0f, 0.0f, 20000.0, 0.0, 1e-3 },
+        { 8, 2500.0f, 13.0f, 4.0f, 0.0f, 50.0, 0.0, 0.1 },
+        { 8, 2500.0f, 13.0f, 4.0f, 0.0f, 22000.0, 22.28, 0.5 },
+        { 9, 1000.0f, 1.0f, 1.0f, 0.0f, 300.0, 0.0, 0.01 },
+        { 9, 1000.0f, 1.0f, 1.0f, 0.0f, 1000.0, 0.0, 0.01 },
+        { 10, 1000.0f, 0.70710678f, 4.0f, 0.0f, 1000.0, -3.01, 0.05 },
+        { 10, 1000.0f, 0.70710678f, 4.0f, 0.0f, 100.0, 0.0, 0.05 },
+        { 10, 1000.0f, 0.70710678f, 4.0f, 1.0f, 10000.0, 0.0, 0.1 },
     };
     for (const auto& c : cases)
     {
-        auto f = makeSvf (c.type, c.cutoff, c.amount);
+        auto f = makeSvf (c.type, c.cutoff, c.amount, c.bandwidth);
+        f.morph = c.morph;
+        f.updateCoefficients();
         const double gain = sineGain ([&] (float x) { return f.processLane (0, x); }, c.freq, 48000.0);
-        EXPECT_NEAR (orvtest::toDb (gain), c.expectedDb, c.tolerance) << "type " << c.type << " K/Q " << c.amount << " at " << c.freq;
+        if (c.tolerance < 0.0)
+            EXPECT_LE (orvtest::toDb (gain), c.expectedDb) << "type " << c.type << " at " << c.freq;
+        else
+            EXPECT_NEAR (orvtest::toDb (gain), c.expectedDb, c.tolerance) << "type " << c.type << " K/Q " << c.amount << " at " << c.freq;
     }
 }
 
