@@ -123,6 +123,9 @@ public:
             }
             p->setValueNotifyingHost (s.normalisedValue);
         }
+        // Voice-count and assign-mode changes release every voice at the next rendered sample:
+        // one block without notes lets that happen before the scenario's notes start.
+        render();
     }
 
     ~Rig() { core->releaseResources(); }

@@ -116,13 +116,14 @@ bool parseOptions (const juce::StringArray& args, RenderOptions& options, juce::
     return true;
 }
 
-// A host transport that plays at 120 bpm in 4/4 from sample 0.
-class PlayingTransport : public juce::AudioPlayHead
+// A host transport at 120 bpm in 4/4 that starts at sample 0.
+class Transport : public juce::AudioPlayHead
 {
 public:
-    explicit PlayingTransport (double rate) : sampleRate (rate) {}
+    explicit Transport (double rate) : sampleRate (rate) {}
 
     void moveTo (juce::int64 sample) { position = sample; }
+    void setPlaying (bool shouldPlay) { playing = shouldPlay; }
 
     juce::Optional<PositionInfo> getPosition() const override
     {
@@ -132,7 +133,7 @@ public:
         const double bars = std::floor (ppq / 4.0);
         info.setBpm (MidiPhrase::tempoBpm);
         info.setTimeSignature (TimeSignature { 4, 4 });
-        info.setIsPlaying (true);
+        info.setIsPlaying (playing);
         info.setTimeInSamples (position);
         info.setTimeInSeconds (seconds);
         info.setPpqPosition (ppq);
@@ -144,6 +145,7 @@ public:
 private:
     double sampleRate;
     juce::int64 position = 0;
+    bool playing = false;
 };
 
 struct SignalStats
@@ -328,7 +330,7 @@ int runRender (const juce::StringArray& args)
         return 1;
     }
 
-    PlayingTransport transport (options.sampleRate);
+    Transport transport (options.sampleRate);
     instance.setPlayHead (&transport);
 
     const double seconds = options.seconds > 0.0 ? options.seconds : MidiPhrase::defaultLengthSeconds (sequence);
@@ -340,6 +342,14 @@ int runRender (const juce::StringArray& args)
     SignalStats stats (options.channels);
     std::chrono::steady_clock::duration renderTime {};
     int nextEvent = 0;
+
+    // One block without MIDI with the transport stopped, neither written nor timed, as a host runs
+    // the plug-in before playback starts: what the preset's changes requested (voice releases
+    // after a voice-count or assign-mode change, for one) then happens before the first notes.
+    buffer.clear();
+    instance.processBlock (buffer, midi);
+    midi.clear();
+    transport.setPlaying (true);
 
     for (juce::int64 start = 0; start < totalSamples; start += options.blockSize)
     {
