@@ -103,7 +103,7 @@ void Arpeggiator::noteOff (ArpSeqController& controller, int channel, int note)
         return;
     }
 
-    heldNotes.removeFirstMatchingValue (note);
+    heldNotes.removeFirstMatchingValue (juce::jlimit (0, 127, note));
     if (hold)
         return;
 
