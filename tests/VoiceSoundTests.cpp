@@ -175,3 +175,25 @@ TEST (VoiceSound, StaysFiniteAndBoundedAcrossExtremeSettings)
         }
     }
 }
+
+TEST (VoiceSound, MpeSwitchFadesTheLevelInAgainAndPressureSetsIt)
+{
+    VoiceRig v;
+    v.voice.noteOn (69, 1.0f);
+    v.render (settle);
+    const double steady = rms (v.left, settle - 2048, settle);
+    ASSERT_GT (steady, 0.05);
+
+    // MPE on: the level smoother restarts from 0 with its slow constant (800 samples at 44.1 kHz).
+    orvPlainStore (v.rig.state.mpeOn, true);
+    v.render (20000);
+    EXPECT_LT (rms (v.left, 0, 64), 0.1 * steady);
+    EXPECT_LT (rms (v.left, 800, 1056), 0.8 * steady);
+    EXPECT_NEAR (rms (v.left, 16000, 20000) / steady, 1.0, 0.05);
+
+    // With the MPE volume amount at 1 the pressure alone sets the level.
+    orvPlainStore (v.rig.mapping.mpeVolumeAmount, 1.0f);
+    v.voice.pressure = 0.25f;
+    v.render (20000);
+    EXPECT_NEAR (rms (v.left, 16000, 20000) / steady, 0.25, 0.02);
+}
