@@ -26,7 +26,10 @@ juce::String readText (const juce::File& file)
 {
     if (! file.existsAsFile() || file.getSize() > ProgramXml::maxDocumentBytes)
         return {};
-    return file.loadFileAsString();
+    juce::MemoryBlock bytes;
+    if (! file.loadFileAsData (bytes))
+        return {};
+    return ProgramXml::textFromBytes (bytes.getData(), bytes.getSize());
 }
 
 void load (const juce::File& file, PresetSelectorInterface& selector)

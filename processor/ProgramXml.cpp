@@ -2,89 +2,188 @@
 
 #include <climits>
 #include <cmath>
+#include <cstring>
+#include <string_view>
+#include <vector>
 
 namespace ProgramXml
 {
 namespace
 {
-// Deepest element nesting of well-formed text, counted without building anything; the
-// framework's parser recurses once per level, so deep text must never reach it.
-int nestingDepth (const juce::String& text)
+// A strict, non-recursive check that the text is a plain well-formed document: an optional XML
+// declaration, comments, elements with quoted attributes, text and character entities, nested at
+// most maxNestingDepth deep. Only such text is given to the framework's parser, which recurses
+// once per level, never finishes on some malformed input, and expands document type entities.
+class PlainDocumentCheck
 {
-    auto p = text.getCharPointer();
-    int depth = 0, deepest = 0;
+public:
+    explicit PlainDocumentCheck (const char* text) : p (text) {}
 
-    auto skipPast = [&p] (const char* terminator) {
-        const int n = (int) std::strlen (terminator);
-        while (! p.isEmpty())
-        {
-            if (juce::CharacterFunctions::compareUpTo (p, juce::CharPointer_ASCII (terminator), n) == 0)
-            {
-                p += n;
-                return;
-            }
-            ++p;
-        }
-    };
-
-    while (! p.isEmpty())
+    bool run()
     {
-        if (*p != '<')
+        skipSpace();
+        if (startsWith ("<?xml"))
         {
-            ++p;
-            continue;
+            if (! skipPast ("?>"))
+                return false;
         }
-        ++p;
-        if (*p == '!')
+        if (! skipSpaceAndComments() || *p != '<')
+            return false;
+
+        std::vector<std::string_view> open;
+        for (;;)
         {
-            if (juce::CharacterFunctions::compareUpTo (p, juce::CharPointer_ASCII ("!--"), 3) == 0)
-                skipPast ("-->");
-            else if (juce::CharacterFunctions::compareUpTo (p, juce::CharPointer_ASCII ("![CDATA["), 8) == 0)
-                skipPast ("]]>");
-            else
-                skipPast (">");
-        }
-        else if (*p == '?')
-        {
-            skipPast ("?>");
-        }
-        else if (*p == '/')
-        {
-            --depth;
-            skipPast (">");
-        }
-        else
-        {
-            // an element's start tag: attribute values may hold '>' and '/'
-            juce::juce_wchar quote = 0, previous = 0;
-            while (! p.isEmpty())
+            if (*p == '<')
             {
-                const auto c = p.getAndAdvance();
-                if (quote != 0)
+                if (startsWith ("<!--"))
                 {
-                    if (c == quote)
-                        quote = 0;
+                    if (! skipPast ("-->"))
+                        return false;
                 }
-                else if (c == '"' || c == '\'')
+                else if (p[1] == '/')
                 {
-                    quote = c;
+                    p += 2;
+                    const auto name = readName();
+                    skipSpace();
+                    if (open.empty() || name != open.back() || *p != '>')
+                        return false;
+                    ++p;
+                    open.pop_back();
+                    if (open.empty())
+                        return skipSpaceAndComments() && *p == 0;
                 }
-                else if (c == '>')
+                else
                 {
-                    if (previous != '/')
-                        deepest = juce::jmax (deepest, ++depth);
-                    break;
+                    ++p;
+                    const auto name = readName();
+                    if (name.empty())
+                        return false;
+                    bool selfClosing = false;
+                    if (! readAttributes (selfClosing))
+                        return false;
+                    if (! selfClosing)
+                    {
+                        open.push_back (name);
+                        if ((int) open.size() > maxNestingDepth)
+                            return false;
+                    }
+                    else if (open.empty())
+                    {
+                        return skipSpaceAndComments() && *p == 0;
+                    }
                 }
-                previous = c;
+            }
+            else if (*p == 0)
+            {
+                return false;
+            }
+            else if (! readCharacter())
+            {
+                return false;
             }
         }
     }
-    return deepest;
-}
+
+private:
+    const char* p;
+
+    static bool isNameChar (char c)
+    {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-'
+               || c == ':' || c == '.';
+    }
+    static bool isSpace (char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+    bool startsWith (const char* s) const { return std::strncmp (p, s, std::strlen (s)) == 0; }
+    void skipSpace()
+    {
+        while (isSpace (*p))
+            ++p;
+    }
+
+    bool skipPast (const char* terminator)
+    {
+        const auto* end = std::strstr (p, terminator);
+        if (end == nullptr)
+            return false;
+        p = end + std::strlen (terminator);
+        return true;
+    }
+
+    bool skipSpaceAndComments()
+    {
+        for (;;)
+        {
+            skipSpace();
+            if (! startsWith ("<!--"))
+                return true;
+            if (! skipPast ("-->"))
+                return false;
+        }
+    }
+
+    std::string_view readName()
+    {
+        const auto* start = p;
+        while (isNameChar (*p))
+            ++p;
+        return { start, (size_t) (p - start) };
+    }
+
+    // One character of text or of an attribute value: '<' never, '&' only as an entity.
+    bool readCharacter()
+    {
+        if (*p == '<' || *p == 0)
+            return false;
+        if (*p != '&')
+        {
+            ++p;
+            return true;
+        }
+        ++p;
+        if (*p == '#')
+            ++p;
+        const auto* start = p;
+        while ((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z') || (*p >= '0' && *p <= '9'))
+            ++p;
+        if (p == start || p - start > 8 || *p != ';')
+            return false;
+        ++p;
+        return true;
+    }
+
+    bool readAttributes (bool& selfClosing)
+    {
+        for (;;)
+        {
+            const bool spaced = isSpace (*p);
+            skipSpace();
+            if (*p == '>' || (*p == '/' && p[1] == '>'))
+            {
+                selfClosing = *p == '/';
+                p += selfClosing ? 2 : 1;
+                return true;
+            }
+            if (! spaced || readName().empty())
+                return false;
+            skipSpace();
+            if (*p++ != '=')
+                return false;
+            skipSpace();
+            const char quote = *p++;
+            if (quote != '"' && quote != '\'')
+                return false;
+            while (*p != quote)
+                if (! readCharacter())
+                    return false;
+            ++p;
+        }
+    }
+};
 
 std::unique_ptr<juce::XmlElement> parseChecked (const juce::String& text)
 {
-    if (text.containsIgnoreCase ("<!DOCTYPE") || nestingDepth (text) > maxNestingDepth)
+    if (! PlainDocumentCheck (text.toRawUTF8()).run())
         return {};
     juce::XmlDocument document (text);
     return document.getDocumentElement();
@@ -114,16 +213,28 @@ std::unique_ptr<juce::XmlElement> fromStateBlock (const void* data, int sizeInBy
         return {};
 
     const int length = juce::jmin (sizeInBytes - 8, (int) count);
-    if (length > maxDocumentBytes)
+    const auto text = textFromBytes (juce::addBytesToPointer (data, 8), (size_t) length);
+    return text.isEmpty() ? nullptr : parse (text);
+}
+
+juce::String textFromBytes (const void* data, size_t numBytes)
+{
+    if (data == nullptr || numBytes == 0 || numBytes > (size_t) maxDocumentBytes)
         return {};
+
+    auto* bytes = static_cast<const char*> (data);
+    if (numBytes >= 3 && juce::CharPointer_UTF8::isByteOrderMark (bytes))
+    {
+        bytes += 3;
+        numBytes -= 3;
+    }
 
     // A copy with zero bytes behind it, so that decoding can never run past the text.
-    juce::HeapBlock<char> text ((size_t) length + 4, true);
-    std::memcpy (text.get(), juce::addBytesToPointer (data, 8), (size_t) length);
-    if (! juce::CharPointer_UTF8::isValidString (text.get(), length))
+    juce::HeapBlock<char> copy (numBytes + 4, true);
+    std::memcpy (copy.get(), bytes, numBytes);
+    if (! juce::CharPointer_UTF8::isValidString (copy.get(), (int) numBytes))
         return {};
-
-    return parse (juce::String (juce::CharPointer_UTF8 (text.get()), juce::CharPointer_UTF8 (text.get() + length)));
+    return juce::String (juce::CharPointer_UTF8 (copy.get()), juce::CharPointer_UTF8 (copy.get() + numBytes));
 }
 
 juce::XmlElement* firstChild (const juce::XmlElement& parent, const juce::String& name)

@@ -14,8 +14,10 @@ constexpr int maxDocumentBytes = 4 * 1024 * 1024;
 // Deepest element nesting accepted (programs need five levels).
 constexpr int maxNestingDepth = 32;
 
-// Parses document text; no element for text that is too large, nested too deeply, carries a
-// document type declaration, or does not parse.
+// Parses document text; no element for text that is too large or is not a plain well-formed
+// document (optional declaration, comments, elements with quoted attributes, text and character
+// entities; no document type, processing instructions or character data sections; at most
+// maxNestingDepth levels).
 std::unique_ptr<juce::XmlElement> parse (const juce::String& text);
 
 // As parse(), without the size limit (for the embedded bank).
@@ -24,6 +26,10 @@ std::unique_ptr<juce::XmlElement> parseTrusted (const juce::String& text);
 // The element taken out of the framework's binary XML state block ("VC2!", byte count, UTF-8
 // text); none when the block is not such a block or its text does not parse.
 std::unique_ptr<juce::XmlElement> fromStateBlock (const void* data, int sizeInBytes);
+
+// UTF-8 bytes (a leading byte-order mark is skipped) as text; empty when they are not valid
+// UTF-8 or longer than any program document.
+juce::String textFromBytes (const void* data, size_t numBytes);
 
 // First child whose name equals `name` ignoring case.
 juce::XmlElement* firstChild (const juce::XmlElement& parent, const juce::String& name);

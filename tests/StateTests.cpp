@@ -135,6 +135,13 @@ TEST (State, BlocksThatAreNotTheFrameworksXmlChangeNothing)
     cases.push_back ({ "no programs", blockWith (magic, 200, "<orv><program mastervolume=\"0\"/></orv>") });
     cases.push_back ({ "empty programs", blockWith (magic, 200, "<orv><programs/></orv>") });
     cases.push_back ({ "deep nesting", blockWith (magic, (juce::uint32) deep.length(), deep) });
+    cases.push_back ({ "processing instruction inside an element",
+                       blockWith (magic, 200, "<orv><programs><program mastervolume=\"0\"><?x?>text</program></programs></orv>") });
+    cases.push_back ({ "instruction after a malformed attribute",
+                       blockWith (magic, 200, "<orv><programs><program a=\"0.5\" y\"<?x?>text\"/></programs></orv>") });
+    const auto hiddenDepth = "<orv><programs><program y\"" + deep;
+    cases.push_back ({ "deep nesting after a malformed attribute",
+                       blockWith (magic, (juce::uint32) hiddenDepth.length(), hiddenDepth) });
     cases.push_back ({ "document type", blockWith (magic, 300,
                                                    "<!DOCTYPE orv [<!ENTITY a \"&a;&a;\">]><orv><programs><program "
                                                    "programname=\"&a;\" mastervolume=\"0\"/></programs></orv>") });

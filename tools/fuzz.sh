@@ -1,0 +1,43 @@
+#!/bin/sh
+# Builds the libFuzzer target over the host-state and program readers with clang, address and
+# undefined-behaviour sanitizers, and runs it for a bounded time.
+#   tools/fuzz.sh [seconds]      (default 60; build folder: $FUZZ_BUILD_DIR or build-fuzz)
+# Exits non-zero when the build fails or the fuzzer finds a crash, a sanitizer report or a broken
+# invariant (a parameter, tuning entry or calibration value out of range or not finite).
+set -e
+cd "$(dirname "$0")/.."
+SECONDS_TO_RUN="${1:-60}"
+BUILD_DIR="${FUZZ_BUILD_DIR:-build-fuzz}"
+JOBS="${JOBS:-6}"
+
+CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_FUZZ=ON \
+    -DORV_SANITIZE=address,undefined -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$BUILD_DIR" --target orv_state_fuzz -j "$JOBS"
+
+# Seeds: real programs of each stored version from the factory bank, as preset text (mode 2),
+# as a current-layer load (mode 3) and wrapped in a state block (mode 1).
+CORPUS="$BUILD_DIR/fuzz-corpus"
+mkdir -p "$CORPUS"
+python3 - "$CORPUS" <<'PY'
+import re, sys
+from pathlib import Path
+bank = Path("resources/factory-bank.xml").read_text(encoding="utf-8")
+head = '<?xml version="1.0" encoding="UTF-8"?>\r\n<orv><programs>'
+programs = re.findall(r"<program .*?</program>", bank, re.S)
+picks = {}
+for p in programs:
+    version = re.search(r'version="(\d)"', p).group(1)
+    picks.setdefault(version, p)
+for version, p in picks.items():
+    doc = (head + p + "</programs></orv>").encode("utf-8")
+    for mode in (1, 2, 3):
+        Path(sys.argv[1], "v%s-mode%d" % (version, mode)).write_bytes(bytes([mode]) + doc)
+PY
+
+WORK="$(mktemp -d)"
+trap 'rm -rf "$WORK"' EXIT
+export TMPDIR="$WORK"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+"$BUILD_DIR/tests/fuzz/orv_state_fuzz" "$CORPUS" -max_total_time="$SECONDS_TO_RUN" -max_len=65536 \
+    -rss_limit_mb=4096 -timeout=20 -print_final_stats=1 -artifact_prefix="$BUILD_DIR/fuzz-"
