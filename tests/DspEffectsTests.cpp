@@ -52,7 +52,7 @@ void settle (DelayEngine& delay, int samples)
 }
 } // namespace
 
-TEST_F (DspDelay, FirstEchoAtTheSpecifiedSample)
+TEST_F (DspDelay, FirstEchoAtTheDelayTime)
 {
     struct Case { const char* what; float time; bool synced; float spread; float bpm; int left; int right; };
     const Case cases[] = {
