@@ -49,7 +49,10 @@ OrvCore::OrvCore() : juce::AudioProcessor (makeBuses())
     engine = std::make_unique<SynthEngine> (params.get(), this, midiOutputBuffer.get());
     engine->setSampleRate (sampleRate);
 
-    // effect rates (delay, then chorus); MPE input registered on "mpeEnabled"
+    // effect rates: delay, then chorus
+
+    mpeProcessor = std::make_unique<OrvMpeProcessor> (engine.get());
+    params->valueTreeState->addParameterListener (ParamIds::mpeEnabled, mpeProcessor.get());
 
     engine->onPresetStep = [this] (int delta) { requestPresetStep (delta); };
 
@@ -61,16 +64,26 @@ OrvCore::OrvCore() : juce::AudioProcessor (makeBuses())
 
     loadDefaultPreset();
 
+    // The MPE mode the default preset asked for holds from the start.
+    mpeProcessor->parameterChanged (ParamIds::mpeEnabled, params->getParameterValue (ParamIds::mpeEnabled));
+    mpeProcessor->applyPendingMode();
+
     lastBpm = -1.0f;
 }
 
-OrvCore::~OrvCore() = default;
+OrvCore::~OrvCore()
+{
+    if (params != nullptr && mpeProcessor != nullptr)
+        params->valueTreeState->removeParameterListener (ParamIds::mpeEnabled, mpeProcessor.get());
+}
 
 const juce::String OrvCore::getName() const { return "ORV-Q-7"; }
 
 void OrvCore::prepareToPlay (double, int)
 {
     // The arguments are ignored: a new rate is applied by the next audio block.
+    // delay lines cleared, chorus line states reset
+    engine->releaseAllNow();
 }
 
 void OrvCore::releaseResources() {}

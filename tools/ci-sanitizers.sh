@@ -1,0 +1,58 @@
+#!/bin/sh
+# Builds the test program with AddressSanitizer (plus UndefinedBehaviorSanitizer) and with
+# ThreadSanitizer, each in its own build folder, and runs the multi-threaded stress test under
+# both. The thread run reads tests/tsan.supp, which names the few plain engine fields that
+# listeners are allowed to write while the render reads them.
+#
+#   tools/ci-sanitizers.sh                 both sanitizers
+#   tools/ci-sanitizers.sh address|thread  one of them
+# Environment: JOBS (default 6), ORV_STRESS_SECONDS (default 4), GTEST_FILTER (default Stress.*).
+set -eu
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+jobs=${JOBS:-6}
+filter=${GTEST_FILTER:-Stress.*}
+which=${1:-both}
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/orv-sanitizers.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT INT TERM
+export HOME="$scratch/home" XDG_CACHE_HOME="$scratch/home/.cache" ORV_TEST_TMP="$scratch"
+mkdir -p "$HOME"
+export ORV_STRESS_SECONDS=${ORV_STRESS_SECONDS:-4}
+
+build () {
+    dir=$1
+    sanitize=$2
+    cmake -S "$root" -B "$root/$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_SANITIZE="$sanitize" >/dev/null
+    cmake --build "$root/$dir" -j"$jobs" --target orv_tests
+}
+
+check_output () {
+    log=$1
+    if grep -q -e "JUCE Assertion failure" -e "Leaked objects detected" "$log"; then
+        echo "framework assertion or leak report in $log" >&2
+        return 1
+    fi
+}
+
+if [ "$which" = both ] || [ "$which" = address ]; then
+    build build-asan address,undefined
+    log="$scratch/asan.log"
+    status=0
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        "$root/build-asan/tests/orv_tests" --gtest_filter="$filter" >"$log" 2>&1 || status=$?
+    cat "$log"
+    [ "$status" -eq 0 ] || { echo "address sanitizer run failed ($status)" >&2; exit 1; }
+    check_output "$log"
+fi
+
+if [ "$which" = both ] || [ "$which" = thread ]; then
+    build build-tsan thread
+    log="$scratch/tsan.log"
+    status=0
+    TSAN_OPTIONS="suppressions=$root/tests/tsan.supp halt_on_error=1 second_deadlock_stack=1" \
+        "$root/build-tsan/tests/orv_tests" --gtest_filter="$filter" >"$log" 2>&1 || status=$?
+    cat "$log"
+    [ "$status" -eq 0 ] || { echo "thread sanitizer run failed ($status)" >&2; exit 1; }
+    check_output "$log"
+fi
