@@ -1,4 +1,5 @@
 #include "engine/ParamHelperLayer.h"
+#include "engine/ILfoHandler.h"
 #include "processor/ParamIds.h"
 #include "processor/Params.h"
 
@@ -315,8 +316,15 @@ void ParamHelperLayer::applyLfoRow (int row, float v)
 {
     if (lfo == nullptr)
         return;
-    juce::ignoreUnused (row, v);
-    // LFO setters (trigger, sync, waveform, delay, rate): wired once the LFO interface is in.
+    switch ((Row) row)
+    {
+        case Row::lfoTrigger:  lfo->setTrigger (v >= 0.5f); break;
+        case Row::lfoSync:     lfo->setSync (v >= 0.5f); break;
+        case Row::lfoWaveform: lfo->setWaveform (quantise (v, 3)); break;
+        case Row::lfoDelay:    lfo->setDelay (v); break;
+        case Row::lfoRate:     lfo->setRate (v); break;
+        default: break;
+    }
 }
 
 void ParamHelperLayer::updateVco2RangeText()
@@ -331,5 +339,5 @@ void ParamHelperLayer::updateLfoRateText()
 {
     if (lfo == nullptr || params == nullptr)
         return;
-    // The LFO's own rate text: wired once the LFO interface is in.
+    (upper ? params->lfoRateTextUpper : params->lfoRateTextLower).set (lfo->getRateText());
 }

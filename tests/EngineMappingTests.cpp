@@ -1,4 +1,5 @@
 #include "EngineTestSupport.h"
+#include "engine/ILfoHandler.h"
 #include "processor/ParamIds.h"
 
 #include <functional>
@@ -194,4 +195,54 @@ TEST (EngineMapping, RegistrationAppliesTheCurrentValues)
     EXPECT_GE (f.lower().unisonVoices, 2);
     EXPECT_LE (f.lower().unisonVoices, 6);
     EXPECT_EQ (f.core->params->vco2RangeTextUpper.get(), "-24");
+}
+
+namespace
+{
+// Records what the mapping hands the LFO.
+struct RecordingLfo : ILfoHandler
+{
+    void setSampleRate (float) override {}
+    void setSync (bool s) override { sync = s; }
+    void setTrigger (bool t) override { trigger = t; }
+    void setWaveform (int w) override { waveform = w; }
+    void setRate (float r) override { rate = r; }
+    float getRawValue() override { return 0.0f; }
+    void process() override {}
+    float getValue() override { return 0.0f; }
+    void reset() override {}
+    void setDelay (float d) override { delay = d; }
+    void retrigger() override {}
+    void noteOn (bool) override {}
+    void setBpm (float) override {}
+    juce::String getRateText() override { return "rate " + juce::String (rate, 2); }
+
+    bool sync = false, trigger = false;
+    int waveform = -1;
+    float rate = -1.0f, delay = -1.0f;
+};
+} // namespace
+
+TEST (EngineMapping, LfoParametersGoStraightToTheLfoAndItsRateTextToTheDisplay)
+{
+    EngineFixture f;
+    RecordingLfo lfo;
+    ParamHelperLayer mapping (f.engine().getState(), "2", f.core->params.get(), &lfo);
+    mapping.registerParameters();
+
+    f.set ("lforate2", 0.25f);
+    EXPECT_FLOAT_EQ (lfo.rate, 0.25f);
+    EXPECT_EQ (f.core->params->lfoRateTextUpper.get(), "rate 0.25");
+
+    f.set ("lfowaveform2", 2.0f / 3.0f);
+    EXPECT_EQ (lfo.waveform, 2);
+    f.set ("lfosync2", 0.5f);
+    f.set ("lfotrigger2", 0.5f);
+    EXPECT_TRUE (lfo.sync);
+    EXPECT_TRUE (lfo.trigger);
+    f.set ("lfodelay2", 0.4f);
+    EXPECT_FLOAT_EQ (lfo.delay, 0.4f);
+
+    f.set ("lforate1", 0.9f);  // the other layer's LFO
+    EXPECT_FLOAT_EQ (lfo.rate, 0.25f);
 }
