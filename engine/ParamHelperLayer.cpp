@@ -56,6 +56,11 @@ ParamHelperLayer::ParamHelperLayer (SynthEngineState* state, const juce::String&
 
 ParamHelperLayer::~ParamHelperLayer()
 {
+    stopListening();
+}
+
+void ParamHelperLayer::stopListening()
+{
     if (params == nullptr || params->valueTreeState == nullptr)
         return;
     for (juce::HashMap<juce::String, juce::RangedAudioParameter*>::Iterator it (params->paramsById); it.next();)

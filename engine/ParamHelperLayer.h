@@ -22,6 +22,8 @@ public:
     // global ones it maps, applying each current value. Called once while the layer is built.
     void registerParameters();
     void listenToParameter (const juce::String& parameterId);
+    // Removes this object from every parameter (also done by the destructor).
+    void stopListening();
 
     void parameterChanged (const juce::String& parameterId, float newValue) override;
 

@@ -43,9 +43,10 @@ SynthEngine::~SynthEngine()
 {
     for (auto& id : parameterIds)
         params->valueTreeState->removeParameterListener (id, this);
-    delete state;
+    // The layers go before the state their voices and mappings point at.
     delete upperLayer;
     delete lowerLayer;
+    delete state;
     delete drift;
     delete tuningSet;
 }

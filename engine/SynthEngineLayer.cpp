@@ -1,6 +1,6 @@
 #include "engine/SynthEngineLayer.h"
 #include "engine/ArpSeqController.h"
-#include "engine/ILfoHandler.h"
+#include "engine/LfoHandler.h"
 #include "engine/SynthVoice.h"
 #include "engine/VoiceManager.h"
 #include "processor/ParamIds.h"
@@ -12,7 +12,10 @@ SynthEngineLayer::SynthEngineLayer (SynthEngineState* state, Params* p, const ju
     engineOffParameter = params->getParameter (ParamIds::engineOff);
 
     // The LFO comes first; its waveform section needs the mapping, built next.
-    paramHelper = new ParamHelperLayer (state, name, params, getLfoInterface());
+    lfo = new LfoHandler();
+    paramHelper = new ParamHelperLayer (state, name, params, lfo);
+    lfo->createSection (paramHelper);
+    lfo->setSampleRate (44100.0f);
     paramHelper->registerParameters();
 
     voiceManager = new VoiceManager (params, paramHelper, drift);
@@ -23,7 +26,11 @@ SynthEngineLayer::SynthEngineLayer (SynthEngineState* state, Params* p, const ju
 
 SynthEngineLayer::~SynthEngineLayer()
 {
-    // The LFO first, then the arpeggiator, the voices and last the mapping the voices point at.
+    // The listeners go first, so that no parameter change reaches a half-deleted layer; then the
+    // LFO, the arpeggiator, the voices and last the mapping the voices point at.
+    paramHelper->stopListening();
+    delete lfo;
+    lfo = nullptr;
     delete arpeggiator;
     arpeggiator = nullptr;
     delete voiceManager;
@@ -34,7 +41,7 @@ SynthEngineLayer::~SynthEngineLayer()
 
 ILfoHandler* SynthEngineLayer::getLfoInterface() const noexcept
 {
-    return nullptr;
+    return lfo;
 }
 
 void SynthEngineLayer::noteOn (int channel, int note, float velocity)

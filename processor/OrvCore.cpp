@@ -40,7 +40,8 @@ OrvCore::OrvCore() : juce::AudioProcessor (makeBuses())
 
     params = std::make_unique<Params> (*this);
 
-    // delay, then chorus (they register as listeners of their parameters)
+    delay = std::make_unique<DelayEngine> (*params);
+    chorus = std::make_unique<ChorusEngine> (*params);
 
     sampleRate = getSampleRate() > 0.0 ? (float) getSampleRate() : 44100.0f;
 
@@ -49,7 +50,8 @@ OrvCore::OrvCore() : juce::AudioProcessor (makeBuses())
     engine = std::make_unique<SynthEngine> (params.get(), this, midiOutputBuffer.get());
     engine->setSampleRate (sampleRate);
 
-    // effect rates: delay, then chorus
+    delay->setSampleRate (sampleRate);
+    chorus->setSampleRate (sampleRate);
 
     mpeProcessor = std::make_unique<OrvMpeProcessor> (engine.get());
     params->valueTreeState->addParameterListener (ParamIds::mpeEnabled, mpeProcessor.get());
@@ -75,6 +77,13 @@ OrvCore::~OrvCore()
 {
     if (params != nullptr && mpeProcessor != nullptr)
         params->valueTreeState->removeParameterListener (ParamIds::mpeEnabled, mpeProcessor.get());
+
+    // The effects, the MPE input and the engine go while the echo buffer they may write into
+    // and the parameters they listen to still exist.
+    chorus.reset();
+    delay.reset();
+    mpeProcessor.reset();
+    engine.reset();
 }
 
 const juce::String OrvCore::getName() const { return "ORV-Q-7"; }
@@ -82,7 +91,8 @@ const juce::String OrvCore::getName() const { return "ORV-Q-7"; }
 void OrvCore::prepareToPlay (double, int)
 {
     // The arguments are ignored: a new rate is applied by the next audio block.
-    // delay lines cleared, chorus line states reset
+    delay->clear();
+    chorus->reset();
     engine->releaseAllNow();
 }
 

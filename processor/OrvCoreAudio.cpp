@@ -11,7 +11,8 @@ void OrvCore::applySampleRate (float hostRate)
 {
     sampleRate = hostRate;
     engine->setSampleRate (sampleRate);
-    // delay, then chorus: their sample-rate operations
+    delay->setSampleRate (sampleRate);
+    chorus->setSampleRate (sampleRate);
     ++sampleRateChanges;
 }
 
@@ -43,7 +44,7 @@ void OrvCore::applyTempo()
     lastBpm = (float) *bpm;
     for (auto* layer : { engine->getLowerLayer(), engine->getUpperLayer() })
         layer->setBpm (lastBpm);
-    // delay: stored tempo and, for 1 < tempo < 1000, its time recomputed
+    delay->setTempo (lastBpm);
 }
 
 bool OrvCore::readMidiOutputDisabledWithoutWaiting()
@@ -73,7 +74,9 @@ void OrvCore::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& 
     keyboardState.processNextMidiBuffer (midi, 0, numSamples, true);
     applyTempo();
 
-    // first event of the block: the dispatcher takes it
+    auto iterator = midi.cbegin();
+    const auto end = midi.cend();
+    startMidiEvents (iterator, end);
 
     if (numChannels >= 2)
     {
@@ -81,6 +84,8 @@ void OrvCore::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& 
         float* const mainR = buffer.getWritePointer (1);
         auto& echo = *midiOutputBuffer;
         auto& synth = *engine;
+        auto& chorusUnit = *chorus;
+        auto& delayUnit = *delay;
 
         if (numChannels == 6)
         {
@@ -90,7 +95,10 @@ void OrvCore::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& 
             float* const upR = buffer.getWritePointer (5);
             for (int i = 0; i < numSamples; ++i)
             {
+                processMidiEvents (iterator, end, i);
                 synth.processSample (mainL[i], mainR[i], lowL[i], lowR[i], upL[i], upR[i]);
+                chorusUnit.process (mainL[i], mainR[i]);
+                delayUnit.process (mainL[i], mainR[i]);
                 ++echo.position;
             }
         }
@@ -99,7 +107,10 @@ void OrvCore::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& 
             float& sink = synth.layerOutputSink;
             for (int i = 0; i < numSamples; ++i)
             {
+                processMidiEvents (iterator, end, i);
                 synth.processSample (mainL[i], mainR[i], sink, sink, sink, sink);
+                chorusUnit.process (mainL[i], mainR[i]);
+                delayUnit.process (mainL[i], mainR[i]);
                 ++echo.position;
             }
         }

@@ -18,8 +18,18 @@ public:
     {
         const auto utf8 = text.toRawUTF8();
         const int len = juce::jmin ((int) std::strlen (utf8), capacity);
-        const auto seq = sequence.load (std::memory_order_relaxed);
-        sequence.store (seq + 1, std::memory_order_relaxed);
+        // Several threads may write (parameter listeners run on whichever thread made the
+        // change): a writer first takes the odd state from an even one, so two writers never
+        // interleave and leave the counter odd, which would keep readers waiting for ever.
+        auto seq = sequence.load (std::memory_order_relaxed);
+        for (;;)
+        {
+            if ((seq & 1u) == 0
+                && sequence.compare_exchange_weak (seq, seq + 1, std::memory_order_acquire, std::memory_order_relaxed))
+                break;
+            std::this_thread::yield();
+            seq = sequence.load (std::memory_order_relaxed);
+        }
         std::atomic_thread_fence (std::memory_order_release);
         for (int i = 0; i < len; ++i)
             chars[(size_t) i].store (utf8[i], std::memory_order_relaxed);
