@@ -30,12 +30,15 @@ struct TestPlayHead : juce::AudioPlayHead
     PositionInfo info;
 };
 
-// Renders `blocks` blocks of `numChannels` channels; MIDI goes into the first block. Returns the
-// largest magnitude seen per channel.
+// Renders one silent block (so that releases asked for by parameter changes land first), then
+// `blocks` blocks of `numChannels` channels with the MIDI in the first. Returns the largest
+// magnitude seen per channel.
 std::vector<float> renderPeaks (OrvCore& core, int numChannels, juce::MidiBuffer firstMidi, int blocks)
 {
     std::vector<float> peaks ((size_t) numChannels, 0.0f);
     juce::AudioBuffer<float> buffer (numChannels, 256);
+    juce::MidiBuffer none;
+    core.processBlock (buffer, none);
     for (int b = 0; b < blocks; ++b)
     {
         juce::MidiBuffer midi;
@@ -185,9 +188,6 @@ TEST (EngineAudio, SixChannelsCarryEachLayerBeforeTheMasterMix)
     juce::MidiBuffer midi;
     midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 127), 0);
     auto peaks = renderPeaks (*f.core, 6, midi, 20);
-    if (peaks[0] == 0.0f && peaks[2] == 0.0f)
-        GTEST_SKIP() << "the voices render silence in this build";
-
     for (int ch = 0; ch < 6; ++ch)
         EXPECT_GT (peaks[(size_t) ch], 0.0f) << ch;
 
@@ -209,9 +209,35 @@ TEST (EngineAudio, OtherChannelCountsWriteTheMainPairOnly)
     juce::MidiBuffer midi;
     midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 127), 0);
     const auto peaks = renderPeaks (*f.core, 4, midi, 20);
+    EXPECT_GT (peaks[0], 0.0f);
+    EXPECT_GT (peaks[1], 0.0f);
     EXPECT_EQ (peaks[2], 0.0f);
     EXPECT_EQ (peaks[3], 0.0f);
-    if (peaks[0] == 0.0f)
-        GTEST_SKIP() << "the voices render silence in this build";
-    EXPECT_GT (peaks[1], 0.0f);
+}
+
+TEST (EngineAudio, PanAndBalanceActOnTheMainPairOnly)
+{
+    struct Case { const char* id; float value; bool mainLeft; bool mainRight; };
+    // Defaults: WHOLE with the UPPER panel, so only layer "2" sounds; effects off.
+    const Case cases[] = {
+        { "pan2", 0.0f, true, false },               // hard left: right side silent
+        { "pan2", 1.0f, false, true },               // hard right: left side silent
+        { ParamIds::balance, 0.0f, false, false },   // all LOWER: the upper layer is gone
+        { ParamIds::balance, 1.0f, true, true },
+    };
+    for (const auto& c : cases)
+    {
+        EngineFixture f;
+        f.set (ParamIds::chorusOne, 0.0f);
+        f.set (ParamIds::chorusTwo, 0.0f);
+        f.set (ParamIds::delayDryWet, 0.0f);
+        f.set (c.id, c.value);
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 127), 0);
+        const auto peaks = renderPeaks (*f.core, 6, midi, 10);
+        EXPECT_EQ (peaks[0] > 0.0f, c.mainLeft) << c.id << " " << c.value;
+        EXPECT_EQ (peaks[1] > 0.0f, c.mainRight) << c.id << " " << c.value;
+        EXPECT_GT (peaks[4], 0.0f) << c.id;  // the layer's own pair is untouched
+        EXPECT_GT (peaks[5], 0.0f) << c.id;
+    }
 }

@@ -1,4 +1,5 @@
 #include "EngineTestSupport.h"
+#include "VoiceTestSupport.h"
 #include "engine/ILfoHandler.h"
 #include "processor/ParamIds.h"
 
@@ -225,24 +226,30 @@ struct RecordingLfo : ILfoHandler
 
 TEST (EngineMapping, LfoParametersGoStraightToTheLfoAndItsRateTextToTheDisplay)
 {
-    EngineFixture f;
+    voicetest::HeadlessProcessor processor;
+    Params params (processor);
+    MidiOutputBuffer echo;
+    VoiceTuningSet calibration;
+    SynthEngineState state (&echo, &calibration);
     RecordingLfo lfo;
-    ParamHelperLayer mapping (f.engine().getState(), "2", f.core->params.get(), &lfo);
+    ParamHelperLayer mapping (&state, "2", &params, &lfo);
     mapping.registerParameters();
+    auto set = [&params] (const char* id, float v) { params.getParameter (id)->setValueNotifyingHost (v); };
 
-    f.set ("lforate2", 0.25f);
+    set ("lforate2", 0.25f);
     EXPECT_FLOAT_EQ (lfo.rate, 0.25f);
-    EXPECT_EQ (f.core->params->lfoRateTextUpper.get(), "rate 0.25");
+    EXPECT_EQ (params.lfoRateTextUpper.get(), "rate 0.25");
 
-    f.set ("lfowaveform2", 2.0f / 3.0f);
+    set ("lfowaveform2", 2.0f / 3.0f);
     EXPECT_EQ (lfo.waveform, 2);
-    f.set ("lfosync2", 0.5f);
-    f.set ("lfotrigger2", 0.5f);
+    set ("lfosync2", 0.5f);
+    set ("lfotrigger2", 0.5f);
     EXPECT_TRUE (lfo.sync);
     EXPECT_TRUE (lfo.trigger);
-    f.set ("lfodelay2", 0.4f);
+    set ("lfodelay2", 0.4f);
     EXPECT_FLOAT_EQ (lfo.delay, 0.4f);
 
-    f.set ("lforate1", 0.9f);  // the other layer's LFO
+    set ("lforate1", 0.9f);  // the other layer's LFO
     EXPECT_FLOAT_EQ (lfo.rate, 0.25f);
+    EXPECT_EQ (params.lfoRateTextLower.get(), "");
 }
