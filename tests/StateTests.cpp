@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "ProgramFixtures.h"
 #include "processor/ParamIds.h"
+#include "processor/ProgramXml.h"
 
 using namespace orvtest;
 
@@ -179,4 +183,62 @@ TEST (State, HostRestoreAppliesWhileMidiLearnIsOn)
     core.setStateInformation (block.getData(), (int) block.getSize());
     EXPECT_FLOAT_EQ (valueOf (core, "paramfiltercutoff1"), 0.1f);
     EXPECT_EQ (valueOf (core, ParamIds::midiLearn), 1.0f); // never taken from a program
+}
+
+TEST (State, ConcurrentLoadsNeverMixTwoPrograms)
+{
+    const char* ids[] = { "mastervolume", "pan1", "pan2", "paramfiltercutoff1", "paramfiltercutoff2", "vcomix1",
+                          "vcomix2", "delayTime", "balance", "paramattackenv12" };
+    std::map<std::string, std::string> low { { "version", "5" } }, high { { "version", "5" } };
+    for (auto* id : ids)
+    {
+        low[id] = "0.125";
+        high[id] = "0.875";
+    }
+
+    OrvCore hostSource;
+    hostSource.loadPreset (programDocument (high), "/p/high.pq7k", "high", false);
+    const auto hostBlock = stateOf (hostSource);
+
+    OrvCore core;
+    core.setRateAndBufferSizeDetails (44100.0, 128);
+    core.prepareToPlay (44100.0, 128);
+    std::atomic<bool> running { true };
+
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> buffer (2, 128);
+        juce::MidiBuffer midi;
+        while (running)
+        {
+            midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+            core.processBlock (buffer, midi);
+            midi.clear();
+        }
+    });
+    const auto end = juce::Time::getMillisecondCounter() + 300;
+    std::thread host ([&] {
+        while (juce::Time::getMillisecondCounter() < end)
+        {
+            core.setStateInformation (hostBlock.getData(), (int) hostBlock.getSize());
+            juce::MemoryBlock saved;
+            core.getStateInformation (saved);
+            auto document = ProgramXml::fromStateBlock (saved.getData(), (int) saved.getSize());
+            auto* program = ProgramXml::programOf (document.get());
+            ASSERT_NE (program, nullptr);
+            // a saved state is always one whole program
+            const auto first = program->getStringAttribute (ids[0]);
+            for (auto* id : ids)
+                EXPECT_EQ (program->getStringAttribute (id), first) << id;
+        }
+    });
+    while (juce::Time::getMillisecondCounter() < end)
+        core.loadPreset (programDocument (low), "/p/low.pq7k", "low", false);
+    host.join();
+    running = false;
+    audio.join();
+
+    const float first = valueOf (core, ids[0]);
+    EXPECT_TRUE (first == 0.125f || first == 0.875f);
+    for (auto* id : ids)
+        EXPECT_EQ (valueOf (core, id), first) << id;
 }
