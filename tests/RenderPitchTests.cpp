@@ -76,3 +76,56 @@ TEST (RenderPitch, TuningAndTransposeMoveThePitchByTheirAmounts)
     }
 }
 
+
+TEST (RenderPitch, PortamentoGlidesWhereItsModeSays)
+{
+    // SOLO voice, plain saw, glide rate 0.5 (about 0.64 s for an octave). Each case plays up to
+    // two notes; the pitch is read just after the last note starts and again once it has settled.
+    struct Case
+    {
+        const char* name;
+        float mode;       // "paramportamentomode": 0 OFF, 1/3 ON (always), 2/3 AUTO
+        int first;        // first note, or -1 for none
+        bool legato;      // first note still held when the second starts
+        double startHz;   // expected pitch right after the last note-on (within 12 %)
+    };
+    const double a4 = 440.0, a3 = 220.0, fromRest = 440.0 * std::pow (2.0, (42 - 69) / 12.0);
+    const Case cases[] = {
+        { "OFF: legato jumps", 0.0f, 57, true, a4 },
+        { "AUTO: legato glides", 2.0f / 3.0f, 57, true, a3 },
+        { "AUTO: detached jumps", 2.0f / 3.0f, 57, false, a4 },
+        { "ON: detached glides from the last pitch", 1.0f / 3.0f, 57, false, a3 },
+        { "ON: a voice that never played glides from pitch 42", 1.0f / 3.0f, -1, false, fromRest },
+    };
+
+    const int gap = 22050;   // first note alone, and the pause after it when detached
+    const int probe = 4096;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        RenderRig rig;
+        rig.plainSaw();
+        rig.set (juce::String (ParamIds::assignMode) + ParamIds::upper, 0.0f); // SOLO
+        rig.set (ParamIds::portamentoMode, c.mode);
+        rig.set (ParamIds::portamentoAmount, 0.5f);
+        rig.preroll();
+
+        int start = 0;
+        if (c.first >= 0)
+        {
+            rig.noteOn (0, c.first);
+            start = c.legato ? gap : 2 * gap;
+            if (c.legato)
+                rig.noteOff (start + 10, c.first);
+            else
+                rig.noteOff (gap, c.first);
+        }
+        rig.noteOn (start, 69);
+        const auto out = rig.render (start + 5 * gap); // long enough for the glide from 42
+
+        const double early = fundamentalHz (out[0], (size_t) start, probe, rig.sampleRate, 50.0);
+        const double settled = fundamentalHz (out[0], out[0].size() - 2 * probe, 2 * probe, rig.sampleRate, 50.0);
+        EXPECT_NEAR (early / c.startHz, 1.0, 0.12) << early << " Hz";
+        EXPECT_NEAR (centsBetween (settled, a4), 0.0, 5.0) << settled << " Hz";
+    }
+}
