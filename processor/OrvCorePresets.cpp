@@ -1,9 +1,6 @@
 #include "processor/OrvCore.h"
 #include "processor/ParamIds.h"
 #include "processor/PresetFiles.h"
-#include "processor/ProgramXml.h"
-
-#include <OrvBinaryData.h>
 
 namespace
 {
@@ -20,8 +17,7 @@ void OrvCore::installFactoryPresets()
     // The bank is only needed when the preset folder is missing.
     if (juce::File (getPresetDirectory()).exists())
         return;
-    const auto bankText = juce::String::fromUTF8 (OrvBinaryData::factorybank_xml, OrvBinaryData::factorybank_xmlSize);
-    if (auto bank = ProgramXml::parseTrusted (bankText))
+    if (auto bank = PluginSettings::loadFactoryBank())
         settings.writeFactoryPresets (*bank);
 }
 

@@ -2,6 +2,8 @@
 #include "processor/ParamIds.h"
 #include "processor/ProgramXml.h"
 
+#include <OrvBinaryData.h>
+
 namespace
 {
 const juce::String applicationName ("ORV-Q-7");
@@ -60,6 +62,11 @@ PluginSettings::PluginSettings()
 juce::PropertiesFile& PluginSettings::getFile()
 {
     return *properties.getUserSettings();
+}
+
+std::unique_ptr<juce::XmlElement> PluginSettings::loadFactoryBank()
+{
+    return ProgramXml::parseTrusted (juce::String::fromUTF8 (OrvBinaryData::factorybank_xml, OrvBinaryData::factorybank_xmlSize));
 }
 
 juce::String PluginSettings::appendPresetsFolder (const juce::String& path)

@@ -21,6 +21,9 @@ public:
     // exist yet. An existing default preset is never replaced.
     void writeFactoryPresets (const juce::XmlElement& bank);
 
+    // The factory bank compiled into the plug-in, parsed; none if it does not parse.
+    static std::unique_ptr<juce::XmlElement> loadFactoryBank();
+
     // The path (ending in a separator) with the sub-folder "presets" and a separator added.
     static juce::String appendPresetsFolder (const juce::String& path);
 

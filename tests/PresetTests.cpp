@@ -10,7 +10,6 @@
 #include "processor/PresetFiles.h"
 #include "processor/ProgramXml.h"
 
-#include <OrvBinaryData.h>
 
 using namespace orvtest;
 
@@ -275,7 +274,7 @@ TEST (Presets, ProgramChangeLoadsTheFileAtThatPosition)
 
 TEST (Presets, FactoryBankIsWellFormed)
 {
-    auto bank = juce::parseXML (juce::String::fromUTF8 (OrvBinaryData::factorybank_xml, OrvBinaryData::factorybank_xmlSize));
+    auto bank = PluginSettings::loadFactoryBank();
     ASSERT_NE (bank, nullptr);
     auto* programs = bank->getChildByName ("programs");
     ASSERT_NE (programs, nullptr);
