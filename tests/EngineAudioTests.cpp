@@ -6,6 +6,7 @@
 #include "processor/ParamIds.h"
 
 #include <cmath>
+#include <thread>
 
 using orvtest::EngineFixture;
 
@@ -240,4 +241,27 @@ TEST (EngineAudio, PanAndBalanceActOnTheMainPairOnly)
         EXPECT_GT (peaks[4], 0.0f) << c.id;  // the layer's own pair is untouched
         EXPECT_GT (peaks[5], 0.0f) << c.id;
     }
+}
+
+TEST (EngineAudio, PrepareToPlayReleasesEveryVoiceAndItsNoteOffGoesOutFirstInTheNextBlock)
+{
+    EngineFixture f;
+    juce::AudioBuffer<float> buffer (2, 64);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 67, (juce::uint8) 100), 5);
+    f.core->processBlock (buffer, midi);
+    ASSERT_EQ (gatedVoices (*f.engine().getUpperLayer()), 1);
+
+    // The host prepares again on its own thread; the note-off echo is kept for the next block.
+    std::thread host ([&] { f.core->prepareToPlay (48000.0, 64); });
+    host.join();
+    EXPECT_EQ (gatedVoices (*f.engine().getUpperLayer()), 0);
+
+    juce::MidiBuffer next;
+    f.core->processBlock (buffer, next);
+    ASSERT_EQ (next.getNumEvents(), 1);
+    const auto meta = *next.begin();
+    EXPECT_EQ (meta.samplePosition, 0);
+    EXPECT_TRUE (meta.getMessage().isNoteOff());
+    EXPECT_EQ (meta.getMessage().getNoteNumber(), 67);
 }
