@@ -43,8 +43,9 @@ void SynthVoice::buildSignalPath()
     for (auto& section : unisonSections)
         section = std::make_unique<VcoSection> (mapping, drift);
 
-    // The tone shelf: a high shelf whose gain follows "VCO Tone"; configured through a low-pass
-    // first so that each intermediate setting has valid coefficients.
+    // The tone shelf: a four-octave high shelf whose gain follows "VCO Tone". It is set up from a
+    // low-pass configuration; its gain is 0 until the render first gives it one, and it never
+    // runs before that.
     toneFilter = std::make_unique<StateVariableFilter>();
     toneFilter->sampleRate = referenceRate;
     toneFilter->cutoff = 1000.0f;
@@ -56,7 +57,7 @@ void SynthVoice::buildSignalPath()
     toneFilter->updateCoefficients();
     toneFilter->type = 8;
     toneFilter->updateCoefficients();
-    // Held at or below half the rate by every rate change.
+    // 2.5 kHz, limited to half the rate (and its coefficients computed) by each rate change.
     toneFilter->cutoff = toneShelfCutoff;
 
     highPass = std::make_unique<OnePoleFilter>();
