@@ -107,11 +107,8 @@ private:
 
     // Signal-path state used by the render (SynthVoiceRender.cpp) goes below.
 public:
-    // The main oscillator section plus the unison sections (only used in "UNISON" mode).
+    // Oscillator sections beside the main one; in "UNISON" mode up to six of them sound.
     static constexpr int numUnisonSections = 7;
-
-    const VcoSection& getMainSection() const noexcept { return *mainSection; }
-    float getToneCache() const noexcept { return toneCache; }
 
 private:
     std::unique_ptr<VcoSection> mainSection;
