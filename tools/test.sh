@@ -1,13 +1,36 @@
 #!/bin/sh
-# Installs what the tests need, builds everything and runs the whole test suite.
+# Installs what the tests need, builds everything and runs the whole test suite:
+#   1. the Release build with every test (unit tests, real hosts' scanners, the host tool);
+#   2. the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer;
+#   3. the multi-threaded stress test under ThreadSanitizer;
+#   4. the fuzzer over the host-state and program readers, for a bounded time.
+# Environment: JOBS (default: all cores), FUZZ_SECONDS (default 60).
 set -e
 cd "$(dirname "$0")/.."
 ./tools/install-deps.sh
 BUILD_DIR="${BUILD_DIR:-build}"
 JOBS="${JOBS:-$(nproc)}"
+export JOBS
+
+# Nothing the tests run may write into the real home folder.
 TMP_HOME="$(mktemp -d)"
 trap 'rm -rf "$TMP_HOME"' EXIT
-export HOME="$TMP_HOME" XDG_CACHE_HOME="$TMP_HOME/.cache"
+in_tmp_home() { HOME="$TMP_HOME" XDG_CACHE_HOME="$TMP_HOME/.cache" "$@"; }
+
+echo "== Release build and tests"
 cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release
 cmake --build "$BUILD_DIR" -j "$JOBS"
-(cd "$BUILD_DIR" && ctest -j "$JOBS" --output-on-failure)
+(cd "$BUILD_DIR" && in_tmp_home ctest -j "$JOBS" --output-on-failure)
+
+echo "== Unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_SANITIZE=address,undefined
+cmake --build build-asan -j "$JOBS" --target orv_tests
+(cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    in_tmp_home ctest -j "$JOBS" -L unit --output-on-failure)
+
+echo "== Stress test under ThreadSanitizer"
+in_tmp_home ./tools/ci-sanitizers.sh thread
+
+echo "== Fuzzing the state and program readers"
+in_tmp_home ./tools/fuzz.sh "${FUZZ_SECONDS:-60}"
+echo "== All checks passed"
