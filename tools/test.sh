@@ -11,6 +11,8 @@ cd "$(dirname "$0")/.."
 BUILD_DIR="${BUILD_DIR:-build}"
 JOBS="${JOBS:-$(nproc)}"
 export JOBS
+# Keep the compiler cache where it is when HOME is pointed elsewhere below.
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 
 # Nothing the tests run may write into the real home folder.
 TMP_HOME="$(mktemp -d)"
