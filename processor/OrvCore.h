@@ -14,8 +14,6 @@ class DelayEngine;
 class ChorusEngine;
 class MidiOutputBuffer;
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
-
 // The processor the host creates for each use of the plug-in.
 class OrvCore : public juce::AudioProcessor,
                 public juce::ChangeBroadcaster,
