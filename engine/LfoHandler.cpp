@@ -95,7 +95,7 @@ void LfoHandler::setSampleRate (float r)
 {
     if (! (r > 0.0f))
         r = 44100.0f;
-    sampleRate = r;
+    orvPlainStore (sampleRate, r);
     fadeStep = 0.8f / r;
     if (section != nullptr)
         section->setSampleRate (r);
@@ -129,7 +129,7 @@ void LfoHandler::setRate (float v)
         const float f = (((39.999f * v) * v) * v) * v + 0.001f;
         orvPlainStore (frequency, f);
         rateText.set (juce::String ((double) f, 2) + " Hz");
-        orvPlainStore (increment, f / sampleRate);
+        orvPlainStore (increment, f / orvPlainLoad (sampleRate));
         return;
     }
 
@@ -141,7 +141,7 @@ void LfoHandler::setRate (float v)
 
     rateText.set (syncedRateText (index));
     orvPlainStore (frequency, (float) f);
-    orvPlainStore (increment, (float) (f / (double) sampleRate));
+    orvPlainStore (increment, (float) (f / (double) orvPlainLoad (sampleRate)));
 }
 
 void LfoHandler::setDelay (float v)

@@ -71,7 +71,9 @@ void OrvCore::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& 
         applySampleRate ((float) getSampleRate());
 
     midiOutputBuffer->beginBlock();
-    keyboardState.processNextMidiBuffer (midi, 0, numSamples, true);
+    // A block without samples leaves the on-screen keyboard's events for the next one.
+    if (numSamples > 0)
+        keyboardState.processNextMidiBuffer (midi, 0, numSamples, true);
     applyTempo();
 
     auto iterator = midi.cbegin();

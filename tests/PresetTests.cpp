@@ -194,7 +194,7 @@ TEST (Presets, SteppingWalksTheNaturallySortedList)
     const auto presets = useUserPresetFolder ({ "Bass 10.pq7k", "Bass 2.pq7k", "Pad 3.pq7k", "pad 2.pq7k",
                                                 "sub/Keys.pq7k", "notes.txt" });
     presets.getChildFile ("folder.pq7k").createDirectory();
-    presets.getChildFile ("sub/loop").createSymbolicLink (presets, true);
+    ASSERT_TRUE (presets.createSymbolicLink (presets.getChildFile ("sub/loop"), true));
 
     OrvCore core;
     juce::Array<juce::File> list;
