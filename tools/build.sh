@@ -13,4 +13,8 @@ BUNDLE="$BUILD_DIR/plugin/OrvQ7_artefacts/Release/VST3/ORV-Q-7.vst3"
 # The host tool runs with a private HOME so the demo does not write into the user's settings.
 DEMO_HOME="$BUILD_DIR/demo-home"
 mkdir -p "$DEMO_HOME"
-HOME="$PWD/$DEMO_HOME" XDG_CACHE_HOME="$PWD/$DEMO_HOME/.cache" "$HOST" info "$BUNDLE"
+export HOME="$PWD/$DEMO_HOME" XDG_CACHE_HOME="$PWD/$DEMO_HOME/.cache"
+DEMO_HOME="$HOME"
+"$HOST" info "$BUNDLE"
+"$HOST" render "$BUNDLE" --preset "$DEMO_HOME/.config/Brenwick/ORV-Q-7/presets/Default.pq7k" \
+    --out "$DEMO_HOME/phrase.wav"
