@@ -2,6 +2,8 @@
 
 #include "engine/HalfBandDecimator.h"
 
+#include <cstring>
+
 namespace
 {
 // Pade approximation of tanh(a) / a.
@@ -26,6 +28,7 @@ void LadderFilter::setSampleRate (float rate) noexcept
     if (! (rate > 0.0f))
         return;
     sampleRate = rate;
+    inverseSampleRate = 1.0f / rate;
     noise.setSampleRate (rate);
     maximumCutoff = (0.25f * rate + 0.5f * rate) / oversampling;
     clear();
@@ -41,11 +44,11 @@ void LadderFilter::setup (float cutoffControl, float resonance, int slopeValue) 
 {
     constexpr float twoPi = 6.2831855f;
     const float exponent = (cutoffControl * 111.0f - 48.0f) / 12.0f;
-    cutoff = fastPow2 (exponent) * 440.0f / oversampling;
+    cutoff = fastPow2 (exponent) * (440.0f / oversampling);
     if (cutoff > maximumCutoff)
         cutoff = maximumCutoff;
 
-    jitterPhase1 += cutoff * 0.4f * jitterRate1 / sampleRate;
+    jitterPhase1 += cutoff * 0.4f * jitterRate1 * inverseSampleRate;
     cutoff += 0.001f * cutoff * approxSine (twoPi * jitterPhase1);
     if (jitterPhase1 >= 1.0f)
     {
@@ -53,7 +56,7 @@ void LadderFilter::setup (float cutoffControl, float resonance, int slopeValue) 
         jitterPhase1 -= 1.0f;
     }
 
-    jitterPhase2 += cutoff * 0.95f * jitterRate2 / sampleRate;
+    jitterPhase2 += cutoff * 0.95f * jitterRate2 * inverseSampleRate;
     cutoff += 0.002f * cutoff * approxSine (twoPi * jitterPhase2);
     if (jitterPhase2 >= 1.0f)
     {
@@ -63,7 +66,7 @@ void LadderFilter::setup (float cutoffControl, float resonance, int slopeValue) 
 
     if (cutoff < 0.0f)
         cutoff = 0.0f;
-    const float w = cutoff / sampleRate;
+    const float w = cutoff * inverseSampleRate;
     const float theta = w > 0.99f ? 3.1101767570144574f : (float) (3.141592653589793 * (double) w);
     g = sinePolynomial (theta - 3.14159265f) / sinePolynomial (theta - 1.57079633f);
 
@@ -80,20 +83,31 @@ void LadderFilter::setup (float cutoffControl, float resonance, int slopeValue) 
     slope = slopeValue;
 }
 
-void LadderFilter::tick (const float (&input)[lanes], float (&output)[lanes]) noexcept
+namespace
 {
-    const bool twelveDb = slope == 1;
-    for (int i = 0; i < lanes; ++i)
+struct LadderState
+{
+    float previousInput[LadderFilter::lanes];
+    float s1[LadderFilter::lanes], s2[LadderFilter::lanes], s3[LadderFilter::lanes], s4[LadderFilter::lanes];
+};
+
+// One sub-sample on all lanes, on a local copy of the states so the compiler keeps them in
+// registers and needs no aliasing checks between input, output and the states.
+__attribute__ ((always_inline)) inline void tickLanes (LadderState& st, const float (&input)[LadderFilter::lanes],
+                                                       float (&output)[LadderFilter::lanes], float g, float k,
+                                                       float inputGain, bool twelveDb) noexcept
+{
+    for (int i = 0; i < LadderFilter::lanes; ++i)
     {
         const float x = input[i];
-        const float u0 = 0.5f * (x + previousInput[i]) - k * s4[i];
-        previousInput[i] = x;
+        const float u0 = 0.5f * (x + st.previousInput[i]) - k * st.s4[i];
+        st.previousInput[i] = x;
 
         const float g0 = tanhRatio (u0 + 0.045f) - 0.045f;
-        const float g1 = saturationGain (s1[i], 0.9f);
-        const float g2 = saturationGain (s2[i], 0.9f);
-        const float g3 = saturationGain (s3[i], 0.9f);
-        const float g4 = saturationGain (s4[i], 1.2f);
+        const float g1 = saturationGain (st.s1[i], 0.9f);
+        const float g2 = saturationGain (st.s2[i], 0.9f);
+        const float g3 = saturationGain (st.s3[i], 0.9f);
+        const float g4 = saturationGain (st.s4[i], 1.2f);
 
         const float h1 = 1.0f / (1.0f + g * g1);
         const float h2 = 1.0f / (1.0f + g * g2);
@@ -106,23 +120,49 @@ void LadderFilter::tick (const float (&input)[lanes], float (&output)[lanes]) no
         const float a4 = g * g3 * h4;
 
         const float gamma = a1 * a2 * a3 * a4;
-        const float sigma = h4 * s4[i] + a4 * h3 * s3[i] + a4 * a3 * h2 * s2[i] + a4 * a3 * a2 * h1 * s1[i];
+        const float sigma = h4 * st.s4[i] + a4 * h3 * st.s3[i] + a4 * a3 * h2 * st.s2[i] + a4 * a3 * a2 * h1 * st.s1[i];
         const float y4 = (gamma * x + sigma) / (1.0f + k * gamma);
 
         const float u = inputGain * x - k * y4;
         const float z0 = g0 * u;
-        const float z1 = (g * z0 + s1[i]) * h1 * g1;
-        const float z2 = (g * z1 + s2[i]) * h2 * g2;
-        const float z3 = (g * z2 + s3[i]) * h3 * g3;
+        const float z1 = (g * z0 + st.s1[i]) * h1 * g1;
+        const float z2 = (g * z1 + st.s2[i]) * h2 * g2;
+        const float z3 = (g * z2 + st.s3[i]) * h3 * g3;
         const float z4 = y4 * g4;
 
-        s1[i] += 2.0f * g * (z0 - z1);
-        s2[i] += 2.0f * g * (z1 - z2);
-        s3[i] += 2.0f * g * (z2 - z3);
-        s4[i] += 2.0f * g * (z3 - z4);
+        st.s1[i] += 2.0f * g * (z0 - z1);
+        st.s2[i] += 2.0f * g * (z1 - z2);
+        st.s3[i] += 2.0f * g * (z2 - z3);
+        st.s4[i] += 2.0f * g * (z3 - z4);
 
         output[i] = twelveDb ? z2 : y4;
     }
+}
+inline void loadState (const LadderFilter& f, LadderState& st) noexcept
+{
+    std::memcpy (st.previousInput, f.previousInput, sizeof (st.previousInput));
+    std::memcpy (st.s1, f.s1, sizeof (st.s1));
+    std::memcpy (st.s2, f.s2, sizeof (st.s2));
+    std::memcpy (st.s3, f.s3, sizeof (st.s3));
+    std::memcpy (st.s4, f.s4, sizeof (st.s4));
+}
+
+inline void storeState (LadderFilter& f, const LadderState& st) noexcept
+{
+    std::memcpy (f.previousInput, st.previousInput, sizeof (st.previousInput));
+    std::memcpy (f.s1, st.s1, sizeof (st.s1));
+    std::memcpy (f.s2, st.s2, sizeof (st.s2));
+    std::memcpy (f.s3, st.s3, sizeof (st.s3));
+    std::memcpy (f.s4, st.s4, sizeof (st.s4));
+}
+} // namespace
+
+void LadderFilter::tick (const float (&input)[lanes], float (&output)[lanes]) noexcept
+{
+    LadderState st;
+    loadState (*this, st);
+    tickLanes (st, input, output, g, k, inputGain, slope == 1);
+    storeState (*this, st);
 }
 
 void LadderFilter::process (HalfBandDecimator& decimator, float leftA, float leftB, float rightA, float rightB,
@@ -137,8 +177,12 @@ void LadderFilter::process (HalfBandDecimator& decimator, float leftA, float lef
         { 0.0f, 0.0f, 0.0f, 0.0f },
     };
     float out[4][lanes];
+    LadderState st;
+    loadState (*this, st);
+    const bool twelveDb = slope == 1;
     for (int n = 0; n < 4; ++n)
-        tick (in[n], out[n]);
+        tickLanes (st, in[n], out[n], g, k, inputGain, twelveDb);
+    storeState (*this, st);
 
     outLeft = decimator.decimate (0, out[0][0], out[1][0], out[2][0], out[3][0]);
     outRight = decimator.decimate (1, out[0][1], out[1][1], out[2][1], out[3][1]);

@@ -39,6 +39,7 @@ public:
                   float cutoffControl, float resonance, int slopeValue, float& outLeft, float& outRight) noexcept;
 
     float sampleRate = 44100.0f;
+    float inverseSampleRate = 1.0f / 44100.0f;
     float jitterRate1 = 1.0f;
     float jitterRate2 = 1.0f;
     NoiseGenerator noise;
