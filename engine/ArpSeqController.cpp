@@ -387,7 +387,8 @@ void ArpSeqController::requestReset()
 
 void ArpSeqController::applyPendingReset()
 {
-    if (resetPending.exchange (false))
+    // A plain load first: the read-modify-write only runs when a reset is actually waiting.
+    if (resetPending.load (std::memory_order_relaxed) && resetPending.exchange (false))
         arpeggiator->clear();
     applyPendingHold();
 }
@@ -412,7 +413,7 @@ void ArpSeqController::process()
     if (! on.load (std::memory_order_relaxed))
         return;
 
-    if (rebuildPending.exchange (false))
+    if (rebuildPending.load (std::memory_order_relaxed) && rebuildPending.exchange (false))
         arpeggiator->rebuildPattern();
 
     auto& c = *clock;

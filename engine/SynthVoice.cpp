@@ -51,16 +51,6 @@ SynthVoice::SynthVoice (int index, ParamHelperLayer* m, VcoPitchInstability* d)
 
 SynthVoice::~SynthVoice() = default;
 
-bool SynthVoice::isFree() const
-{
-    return envelopes[env1Fast]->state == AdsrEnvelope::idle && envelopes[env2Fast]->state == AdsrEnvelope::idle;
-}
-
-bool SynthVoice::needsRender() const
-{
-    return ! isFree() || releaseCounter > 0;
-}
-
 float SynthVoice::notePitch (int noteNumber) const
 {
     const auto* state = mapping->engineState;

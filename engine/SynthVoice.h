@@ -4,7 +4,8 @@
 #include <atomic>
 #include <memory>
 
-class AdsrEnvelope;
+#include "engine/AdsrEnvelope.h"
+
 class HalfBandDecimator;
 class LadderFilter;
 class OnePoleFilter;
@@ -53,11 +54,14 @@ public:
     void renderSample (float& left, float& right);
 
     // State queries.
-    bool isFree() const;                 // both fast envelopes idle
+    bool isFree() const                  // both fast envelopes idle
+    {
+        return envelopes[env1Fast]->state == AdsrEnvelope::idle && envelopes[env2Fast]->state == AdsrEnvelope::idle;
+    }
     bool isGated() const noexcept { return gate; }
     bool isHeld() const noexcept { return hold.load (std::memory_order_relaxed); }
     bool isReleased() const noexcept { return ! gate && ! isHeld(); }
-    bool needsRender() const;            // not free, or release counter still running
+    bool needsRender() const { return ! isFree() || releaseCounter > 0; } // not free, or release counter still running
     int getNote() const noexcept { return note; }
     int getIndex() const noexcept { return voiceIndex; }
     float getVelocity() const noexcept { return velocity; }

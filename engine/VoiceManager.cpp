@@ -29,11 +29,6 @@ VoiceManager::VoiceManager (Params* p, ParamHelperLayer* m, VcoPitchInstability*
 
 VoiceManager::~VoiceManager() = default;
 
-SynthVoice& VoiceManager::getVoice (int index) const
-{
-    return *voices[(size_t) std::clamp (index, 0, numVoices - 1)];
-}
-
 SynthVoice* VoiceManager::getPlaying (int position) const noexcept
 {
     return position >= 0 && position < playingCount ? playing[(size_t) position] : nullptr;
@@ -248,7 +243,9 @@ void VoiceManager::requestAllNotesOff()
 
 void VoiceManager::processAllNotesOff()
 {
-    if (! allNotesOffRequest.exchange (false, std::memory_order_acq_rel))
+    // Checked with a plain load first so the idle path does no read-modify-write per sample.
+    if (! allNotesOffRequest.load (std::memory_order_relaxed)
+        || ! allNotesOffRequest.exchange (false, std::memory_order_acq_rel))
         return;
 
     for (auto& voice : voices)

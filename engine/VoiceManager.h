@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 #include "engine/ArpVoiceManagerInterface.h"
 #include "engine/OrvMpeInterface.h"
 
@@ -50,7 +52,10 @@ public:
     void setHold (bool shouldHold);      // acts only on a change
 
     // Read access for the layer, the engine and tests.
-    SynthVoice& getVoice (int index) const;        // index clamped to 0..11
+    SynthVoice& getVoice (int index) const         // index clamped to 0..11
+    {
+        return *voices[(size_t) std::clamp (index, 0, numVoices - 1)];
+    }
     int getActiveCount() const noexcept { return activeCount.load (std::memory_order_relaxed); }
     int getVoiceCount() const noexcept { return voiceCount.load (std::memory_order_relaxed); }
     int getAssignMode() const noexcept { return assignMode.load (std::memory_order_relaxed); }
