@@ -14,10 +14,18 @@ inline float tanhRatio (float a) noexcept
     return (a4 + 105.0f * a2 + 945.0f) / (15.0f * a4 + 420.0f * a2 + 945.0f);
 }
 
-// Linearised saturation gain of a signal value with scale m (slightly asymmetric by the offset).
-inline float saturationGain (float s, float m) noexcept
+// A stage's linearised saturation gain gs = tanhRatio (m s + 0.045) - 0.045 (slightly asymmetric by
+// the offset) and its loop factor 1 / (1 + g gs), both taken from the same rational form so
+// neither waits for the other's division.
+inline void stageGains (float s, float m, float g, float& gain, float& loop) noexcept
 {
-    return tanhRatio (m * s + 0.045f) - 0.045f;
+    const float a = m * s + 0.045f;
+    const float a2 = a * a;
+    const float a4 = a2 * a2;
+    const float num = a4 + 105.0f * a2 + 945.0f;
+    const float den = 15.0f * a4 + 420.0f * a2 + 945.0f;
+    gain = num / den - 0.045f;
+    loop = den / (den + g * (num - 0.045f * den));
 }
 } // namespace
 
@@ -104,15 +112,11 @@ __attribute__ ((always_inline)) inline void tickLanes (LadderState& st, const fl
         st.previousInput[i] = x;
 
         const float g0 = tanhRatio (u0 + 0.045f) - 0.045f;
-        const float g1 = saturationGain (st.s1[i], 0.9f);
-        const float g2 = saturationGain (st.s2[i], 0.9f);
-        const float g3 = saturationGain (st.s3[i], 0.9f);
-        const float g4 = saturationGain (st.s4[i], 1.2f);
-
-        const float h1 = 1.0f / (1.0f + g * g1);
-        const float h2 = 1.0f / (1.0f + g * g2);
-        const float h3 = 1.0f / (1.0f + g * g3);
-        const float h4 = 1.0f / (1.0f + g * g4);
+        float g1, g2, g3, g4, h1, h2, h3, h4;
+        stageGains (st.s1[i], 0.9f, g, g1, h1);
+        stageGains (st.s2[i], 0.9f, g, g2, h2);
+        stageGains (st.s3[i], 0.9f, g, g3, h3);
+        stageGains (st.s4[i], 1.2f, g, g4, h4);
 
         const float a1 = g * g0 * h1;
         const float a2 = g * g1 * h2;
@@ -123,11 +127,17 @@ __attribute__ ((always_inline)) inline void tickLanes (LadderState& st, const fl
         const float sigma = h4 * st.s4[i] + a4 * h3 * st.s3[i] + a4 * a3 * h2 * st.s2[i] + a4 * a3 * a2 * h1 * st.s1[i];
         const float y4 = (gamma * x + sigma) / (1.0f + k * gamma);
 
-        const float u = inputGain * x - k * y4;
-        const float z0 = g0 * u;
-        const float z1 = (g * z0 + st.s1[i]) * h1 * g1;
-        const float z2 = (g * z1 + st.s2[i]) * h2 * g2;
-        const float z3 = (g * z2 + st.s3[i]) * h3 * g3;
+        // The stage outputs are linear in y4 (z = A + B y4); their parts are formed while the
+        // division for y4 is still running, so the stages need not wait on each other afterwards.
+        const float p1 = h1 * g1, p2 = h2 * g2, p3 = h3 * g3;
+        const float A0 = g0 * inputGain * x, B0 = -g0 * k;
+        const float A1 = (g * A0 + st.s1[i]) * p1, B1 = g * B0 * p1;
+        const float A2 = (g * A1 + st.s2[i]) * p2, B2 = g * B1 * p2;
+        const float A3 = (g * A2 + st.s3[i]) * p3, B3 = g * B2 * p3;
+        const float z0 = A0 + B0 * y4;
+        const float z1 = A1 + B1 * y4;
+        const float z2 = A2 + B2 * y4;
+        const float z3 = A3 + B3 * y4;
         const float z4 = y4 * g4;
 
         st.s1[i] += 2.0f * g * (z0 - z1);
