@@ -51,7 +51,7 @@ void LadderFilter::clear() noexcept
 void LadderFilter::setup (float cutoffControl, float resonance, int slopeValue) noexcept
 {
     constexpr float twoPi = 6.2831855f;
-    const float exponent = (cutoffControl * 111.0f - 48.0f) / 12.0f;
+    const float exponent = (cutoffControl * 111.0f - 48.0f) * (1.0f / 12.0f);
     cutoff = fastPow2 (exponent) * (440.0f / oversampling);
     if (cutoff > maximumCutoff)
         cutoff = maximumCutoff;

@@ -83,7 +83,7 @@ void VcoSection::clearSignalState() noexcept
 
 float VcoSection::pitchToIncrement (float pitch) const noexcept
 {
-    return fastPow2 ((pitch - 45.0f) / 12.0f) * 440.0f * inverseOversampledRate;
+    return fastPow2 ((pitch - 45.0f) * (1.0f / 12.0f)) * (440.0f * inverseOversampledRate);
 }
 
 float VcoSection::sineMixture (float main, float second, float third, float triangle, float saw) const noexcept
@@ -264,7 +264,7 @@ void VcoSection::process (float (&out)[2], float notePitch, float vco1Offset, fl
     if (lowFrequency)
         f2 = std::max (1.0f, fastPow2 ((vco2Offset * 0.020833334f + p.vco2RangeValue) * 4.9f));
     else
-        f2 = fastPow2 ((p.vco2Range + notePitch + p.vco2FineTune + vco2Offset + drift2 - 45.0f) / 12.0f) * 440.0f;
+        f2 = fastPow2 ((p.vco2Range + notePitch + p.vco2FineTune + vco2Offset + drift2 - 45.0f) * (1.0f / 12.0f)) * 440.0f;
     const float inc2 = f2 * inverseOversampledRate;
 
     for (int k = 0; k < 2; ++k)
