@@ -6,24 +6,22 @@
 
 namespace
 {
-// Pade approximation of tanh(a) / a.
-inline float tanhRatio (float a) noexcept
+// Pade approximation of tanh(a) / a as numerator and denominator.
+inline void tanhRatioParts (float a, float& num, float& den) noexcept
 {
     const float a2 = a * a;
     const float a4 = a2 * a2;
-    return (a4 + 105.0f * a2 + 945.0f) / (15.0f * a4 + 420.0f * a2 + 945.0f);
+    num = a4 + 105.0f * a2 + 945.0f;
+    den = 15.0f * a4 + 420.0f * a2 + 945.0f;
 }
 
-// A stage's linearised saturation gain gs = tanhRatio (m s + 0.045) - 0.045 (slightly asymmetric by
-// the offset) and its loop factor 1 / (1 + g gs), both taken from the same rational form so
-// neither waits for the other's division.
+// A stage's linearised saturation gain gs = num / den - 0.045 of a = m s + 0.045 (slightly
+// asymmetric by the offset) and its loop factor 1 / (1 + g gs), both taken from the same rational
+// form so neither waits for the other's division.
 inline void stageGains (float s, float m, float g, float& gain, float& loop) noexcept
 {
-    const float a = m * s + 0.045f;
-    const float a2 = a * a;
-    const float a4 = a2 * a2;
-    const float num = a4 + 105.0f * a2 + 945.0f;
-    const float den = 15.0f * a4 + 420.0f * a2 + 945.0f;
+    float num, den;
+    tanhRatioParts (m * s + 0.045f, num, den);
     gain = num / den - 0.045f;
     loop = den / (den + g * (num - 0.045f * den));
 }
@@ -111,21 +109,26 @@ __attribute__ ((always_inline)) inline void tickLanes (LadderState& st, const fl
         const float u0 = 0.5f * (x + st.previousInput[i]) - k * st.s4[i];
         st.previousInput[i] = x;
 
-        const float g0 = tanhRatio (u0 + 0.045f) - 0.045f;
+        // Input stage gain g0 = n0 / d0; y4 is solved with d0 multiplied through so it does not
+        // wait for this division.
+        float n0, d0;
+        tanhRatioParts (u0 + 0.045f, n0, d0);
+        n0 -= 0.045f * d0;
+        const float g0 = n0 / d0;
         float g1, g2, g3, g4, h1, h2, h3, h4;
         stageGains (st.s1[i], 0.9f, g, g1, h1);
         stageGains (st.s2[i], 0.9f, g, g2, h2);
         stageGains (st.s3[i], 0.9f, g, g3, h3);
         stageGains (st.s4[i], 1.2f, g, g4, h4);
 
-        const float a1 = g * g0 * h1;
+        const float a1 = g * n0 * h1;    // d0 times the stage's factor
         const float a2 = g * g1 * h2;
         const float a3 = g * g2 * h3;
         const float a4 = g * g3 * h4;
 
-        const float gamma = a1 * a2 * a3 * a4;
+        const float gamma = a1 * a2 * a3 * a4;    // d0 times the loop gain
         const float sigma = h4 * st.s4[i] + a4 * h3 * st.s3[i] + a4 * a3 * h2 * st.s2[i] + a4 * a3 * a2 * h1 * st.s1[i];
-        const float y4 = (gamma * x + sigma) / (1.0f + k * gamma);
+        const float y4 = (gamma * x + sigma * d0) / (d0 + k * gamma);
 
         // The stage outputs are linear in y4 (z = A + B y4); their parts are formed while the
         // division for y4 is still running, so the stages need not wait on each other afterwards.
