@@ -29,6 +29,18 @@ float VcoPitchInstability::fastSine (float x) noexcept
     return y * (0.7763302f + 0.2230851f * std::fabs (y));
 }
 
+namespace
+{
+// fastSine (2 pi t), folded in turns so the fold does not wait on the scaling.
+inline float sineOfTurns (float t) noexcept
+{
+    const float h = t >= 0.0f ? 0.5f : -0.5f;
+    const float z = ((float) (long long) t + h - t) * 6.2831855f;
+    const float y = 1.2732395f * z - 0.40528473f * z * std::fabs (z);
+    return y * (0.7763302f + 0.2230851f * std::fabs (y));
+}
+} // namespace
+
 void VcoPitchInstability::tick()
 {
     const float c = rateUnit;
@@ -37,7 +49,7 @@ void VcoPitchInstability::tick()
     for (int k = 0; k < 4; ++k)
     {
         phases[k] = phases[k] + rateFactors[k] * c + 0.1f * s;
-        s = s + fastSine (twoPi * phases[k]) * driftScale * amplitudes[k];
+        s = s + sineOfTurns (phases[k]) * (driftScale * amplitudes[k]);
         sum = s;
         while (phases[k] > 1.0f)
             phases[k] -= 1.0f;
