@@ -31,11 +31,15 @@ float VcoPitchInstability::fastSine (float x) noexcept
 
 namespace
 {
-// fastSine (2 pi t), folded in turns so the fold does not wait on the scaling.
+// fastSine (2 pi t), folded in turns to the nearest whole turn (adding and removing 1.5 * 2^23
+// rounds to an integer for the phase range used here, with IEEE arithmetic) so no conversion to
+// integer and back sits in the oscillators' coupled chain. The parabola is symmetric about a
+// quarter turn, so this fold gives fastSine's values up to rounding.
 inline float sineOfTurns (float t) noexcept
 {
-    const float h = t >= 0.0f ? 0.5f : -0.5f;
-    const float z = ((float) (long long) t + h - t) * 6.2831855f;
+    constexpr float roundingOffset = 12582912.0f;
+    const float nearest = (t + roundingOffset) - roundingOffset;
+    const float z = (t - nearest) * 6.2831855f;
     const float y = 1.2732395f * z - 0.40528473f * z * std::fabs (z);
     return y * (0.7763302f + 0.2230851f * std::fabs (y));
 }
