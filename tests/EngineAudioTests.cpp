@@ -9,16 +9,10 @@
 #include <thread>
 
 using orvtest::EngineFixture;
+using orvtest::gatedVoices;
 
 namespace
 {
-int gatedVoices (SynthEngineLayer& layer)
-{
-    int n = 0;
-    for (int i = 0; i < VoiceManager::numVoices; ++i)
-        n += layer.getVoiceManager()->getVoice (i).isGated() ? 1 : 0;
-    return n;
-}
 
 float peak (const juce::AudioBuffer<float>& buffer, int channel)
 {

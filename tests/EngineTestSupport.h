@@ -4,6 +4,9 @@
 
 #include "TestHome.h"
 #include "engine/SynthEngine.h"
+#include "engine/SynthEngineLayer.h"
+#include "engine/SynthVoice.h"
+#include "engine/VoiceManager.h"
 #include "processor/OrvCore.h"
 #include "processor/Params.h"
 
@@ -29,4 +32,13 @@ struct EngineFixture
     juce::File home;
     std::unique_ptr<OrvCore> core;
 };
+
+// How many voices of a layer hold a note.
+inline int gatedVoices (SynthEngineLayer& layer)
+{
+    int n = 0;
+    for (int i = 0; i < VoiceManager::numVoices; ++i)
+        n += layer.getVoiceManager()->getVoice (i).isGated() ? 1 : 0;
+    return n;
+}
 } // namespace orvtest

@@ -11,16 +11,10 @@
 #include <vector>
 
 using orvtest::EngineFixture;
+using orvtest::gatedVoices;
 
 namespace
 {
-int gatedVoices (SynthEngineLayer& layer)
-{
-    int n = 0;
-    for (int i = 0; i < VoiceManager::numVoices; ++i)
-        n += layer.getVoiceManager()->getVoice (i).isGated() ? 1 : 0;
-    return n;
-}
 
 void renderSamples (SynthEngine& engine, int count)
 {
