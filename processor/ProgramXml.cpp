@@ -1,5 +1,8 @@
 #include "processor/ProgramXml.h"
 
+#include <charconv>
+#include <string>
+
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -249,8 +252,26 @@ std::optional<double> readNumber (const juce::XmlElement& e, const juce::String&
 {
     if (! e.hasAttribute (attribute))
         return std::nullopt;
-    const double value = e.getStringAttribute (attribute).getDoubleValue();
-    if (! std::isfinite (value))
+    return parseNumber (e.getStringAttribute (attribute));
+}
+
+std::optional<double> parseNumber (const juce::String& text)
+{
+    // The leading number of the text, read independently of the C locale (hosts may set one
+    // with a decimal comma) and without the framework's reader, whose exponent arithmetic
+    // overflows on long exponents. Anything not finite or out of range counts as absent.
+    const auto utf8 = text.toStdString();
+    const char* p = utf8.c_str();
+    const char* end = p + utf8.size();
+    while (p < end && (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n'))
+        ++p;
+    if (p < end && *p == '+')
+        ++p;
+    double value = 0.0;
+    const auto result = std::from_chars (p, end, value);
+    if (result.ec == std::errc::invalid_argument)
+        return 0.0; // text that is not a number reads as 0
+    if (result.ec != std::errc() || ! std::isfinite (value))
         return std::nullopt;
     return value;
 }

@@ -37,6 +37,9 @@ juce::XmlElement* firstChild (const juce::XmlElement& parent, const juce::String
 // The number in an attribute; none when the attribute is absent or the number is not finite.
 // Text that is not a number reads as 0.
 std::optional<double> readNumber (const juce::XmlElement& e, const juce::String& attribute);
+// The leading decimal number of a text (0 when it starts with none); absent when it is not finite
+// or out of range.
+std::optional<double> parseNumber (const juce::String& text);
 
 // The leading decimal integer of an attribute (white space and a sign allowed, anything after the
 // digits ignored, no digits read as 0, out-of-range values saturate); `absent` when missing.
