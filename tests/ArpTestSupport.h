@@ -6,33 +6,16 @@
 #include "engine/ArpVoiceManagerInterface.h"
 #include "engine/ILfoHandler.h"
 #include "processor/Params.h"
+#include "BareProcessor.h"
 
 namespace orvtest
 {
 // The smallest processor that can own a parameter set, so engine parts can be tested without
 // building the whole plug-in.
-class HeadlessProcessor : public juce::AudioProcessor
+class HeadlessProcessor : public BareProcessor
 {
 public:
     HeadlessProcessor() : params (*this) {}
-
-    const juce::String getName() const override { return "Headless"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    using juce::AudioProcessor::processBlock;
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     // Sets a parameter by its normalised value; listeners run at once on this thread.
     void set (const juce::String& id, float normalised)

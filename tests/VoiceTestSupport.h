@@ -11,31 +11,14 @@
 #include "engine/VcoPitchInstability.h"
 #include "engine/VoiceManager.h"
 #include "processor/Params.h"
+#include "BareProcessor.h"
 
 #include <string>
 
 namespace voicetest
 {
 // The smallest processor that can own a parameter set.
-struct HeadlessProcessor : juce::AudioProcessor
-{
-    const juce::String getName() const override { return "headless"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return true; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-};
+using HeadlessProcessor = orvtest::BareProcessor;
 
 // Echo events as text in buffer order, e.g. "off60 on62/0": the velocity byte is shown when it
 // is not 127, the channel when it is not 1.
