@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "GalleryOutput.h"
+
 #include "ui/controls/OrvLookAndFeel.h"
 #include "ui/editor/PanelDrawing.h"
 #include "ui/editor/PanelDrawingGeometry.h"
@@ -337,8 +339,7 @@ TEST (PanelDrawing, WaveIconsFitTheirBox)
     EXPECT_EQ (edge[1], juce::Line<float> (28.4f, 30.0f, 28.4f, 37.0f));
 }
 
-// Every routine drawn once around stand-in controls. The image goes to the folder named by
-// ORV_GALLERY_DIR, when set, to be looked at.
+// Every routine drawn once around stand-in controls, written to the gallery folder to be looked at.
 struct HelpersGallery : juce::Component
 {
     juce::Slider fader, groupFaderA, groupFaderB, syncSwitch, fourSwitch;
@@ -427,15 +428,8 @@ TEST (PanelDrawing, HelpersGalleryRendersEveryRoutine)
         EXPECT_TRUE (closeTo (image.getPixelAt ((int) (175 * scale), (int) (195.5f * scale)),
                               palette.c0.overlaidWith (juce::Colour (0x99fcc603))));
 
-        const char* folder = std::getenv ("ORV_GALLERY_DIR");
-        if (folder == nullptr)
-            continue;
         const auto name = scale == 1.0f ? "panel-helpers-gallery.png" : "panel-helpers-gallery@2x.png";
-        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (folder).getChildFile (name);
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk()) << file.getFullPathName();
-        EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+        EXPECT_TRUE (orvtest::writeGalleryImage (image, name));
     }
 }
 } // namespace
