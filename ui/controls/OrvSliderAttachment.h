@@ -15,9 +15,9 @@ class OrvSliderAttachment : public juce::AudioProcessorValueTreeState::SliderAtt
 public:
     template <typename Control,
               std::enable_if_t<std::is_base_of_v<juce::Slider, Control> && std::is_base_of_v<OrvSetOnDisplay, Control>, int> = 0>
-    OrvSliderAttachment (OrvDisplayParemterChangedCallback& display, juce::AudioProcessorValueTreeState& state,
-                         const juce::String& parameterId, Control& control)
-        : OrvSliderAttachment (display, state, parameterId, static_cast<juce::Slider&> (control),
+    OrvSliderAttachment (OrvDisplayParemterChangedCallback& targetDisplay, juce::AudioProcessorValueTreeState& state,
+                         const juce::String& id, Control& control)
+        : OrvSliderAttachment (targetDisplay, state, id, static_cast<juce::Slider&> (control),
                                static_cast<OrvSetOnDisplay&> (control))
     {
     }
