@@ -118,3 +118,17 @@ void PluginSettings::writeFactoryPresets (const juce::XmlElement& bank)
         file.replaceWithText (document.toString());
     }
 }
+
+double PluginSettings::clampScale (double scale) noexcept
+{
+    return juce::jmin (maximumScale, juce::jmax (minimumScale, scale));
+}
+
+void PluginSettings::setScale (double scale)
+{
+    if (! std::isfinite (scale))
+        return;
+    auto& file = getFile();
+    file.setValue ("scale", clampScale (scale));
+    file.saveIfNeeded();
+}

@@ -29,6 +29,12 @@ public:
 
     static juce::PropertiesFile::Options makeOptions();
 
+    // The editor's scale: limits, and storing it under "scale" (clamped, saved at once).
+    static constexpr double minimumScale = (double) 0.1f;
+    static constexpr double maximumScale = 10.0;
+    static double clampScale (double scale) noexcept;
+    void setScale (double scale);
+
 private:
     juce::ApplicationProperties properties;
 };

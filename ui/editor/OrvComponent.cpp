@@ -1,30 +1,95 @@
 #include "ui/editor/OrvComponent.h"
 #include "processor/OrvCore.h"
 #include "processor/ParamIds.h"
+#include "ui/editor/OrvScalableComponent.h"
+#include "ui/presets/OrvPresetBrowserComponent.h"
 
-OrvComponent::OrvComponent (OrvCore& p) : juce::AudioProcessorEditor (p), core (p)
+OrvComponent::OrvComponent (OrvCore& p)
+    : juce::AudioProcessorEditor (p), settings (&p.settings), core (p)
 {
-    auto& file = core.settings.getFile();
-    keyboardVisible = file.getBoolValue (ParamIds::keyboardVisible, false);
-    scale = (float) file.getDoubleValue (ParamIds::scale, core.defaultScale);
-    if (! std::isfinite (scale) || scale <= 0.0f)
-        scale = core.defaultScale;
+    // The shared look-and-feel is the framework's default from here on: every component, menu
+    // and font of the plug-in resolves through it.
+    panel = std::make_unique<OrvScalableComponent> (core);
+    panel->setBounds (0, 0, designWidth, heightWithKeyboard);
+    panel->initialise (&core, this);
+    addAndMakeVisible (*panel);
 
-    const int width = juce::roundToInt (1200.0f * scale);
-    const int height = juce::roundToInt ((keyboardVisible ? 720.0f : 560.0f) * scale);
-    setResizeLimits (400, 200, 4000, 3000);
-    setSize (width, height);
+    auto& file = settings->getFile();
+    const bool keyboardVisible = file.getBoolValue (ParamIds::keyboardVisible, false);
+    keyboardButton.setup ("HIDE KEYB", false);
+    keyboardButton.setToggleState (! keyboardVisible, juce::dontSendNotification);
+    keyboardButton.setBounds (designWidth - 142, 784, 120, 22);
+    keyboardButton.addListener (this);
+    panel->addAndMakeVisible (keyboardButton);
+
+    setPanelHeight (keyboardVisible ? heightWithKeyboard : heightWithoutKeyboard);
+    setResizable (true, true);
+    setResizeLimits (minimumSize, minimumSize, maximumSize, maximumSize);
 }
 
-OrvComponent::~OrvComponent() = default;
+OrvComponent::~OrvComponent()
+{
+    keyboardButton.removeListener (this);
+    panel->removeChildComponent (&keyboardButton);
+    panel.reset();
+}
+
+double OrvComponent::usableScale (double stored, bool present, double defaultScale) noexcept
+{
+    if (! present || ! std::isfinite (stored))
+        return defaultScale;
+    return PluginSettings::clampScale (stored);
+}
+
+juce::Point<int> OrvComponent::editorSize (double scale, int panelHeight) noexcept
+{
+    return { (int) ((double) designWidth * scale), (int) ((double) panelHeight * scale) };
+}
+
+double OrvComponent::readScale()
+{
+    auto& file = settings->getFile();
+    return usableScale (file.getDoubleValue (ParamIds::scale, core.defaultScale), file.containsKey (ParamIds::scale),
+                        core.defaultScale);
+}
+
+void OrvComponent::setPanelHeight (int height)
+{
+    keyboardButton.setCaption (keyboardButton.getToggleState() ? "SHOW KEYB" : "HIDE KEYB");
+    if (auto* constrainer = getConstrainer())
+        constrainer->setFixedAspectRatio (juce::jmax (0.0, (double) designWidth / (double) height));
+
+    const auto scale = (float) readScale();
+    const auto size = editorSize ((double) scale, height);
+    setBounds (getX(), getY(), size.x, size.y);
+    panel->setBounds (panel->getX(), panel->getY(), designWidth, height);
+    panel->getKeyboardPanel().setVisible (settings->getFile().getBoolValue (ParamIds::keyboardVisible, false));
+    if (auto* browser = panel->getPresetBrowser())
+        browser->resized();
+    panel->repaint();
+    panel->setTransform (juce::AffineTransform::scale (scale));
+}
 
 void OrvComponent::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0xff1c1c1e));
-    g.setColour (juce::Colours::white);
-    g.setFont (juce::Font (24.0f * scale));
-    g.drawText ("ORV-Q-7", getLocalBounds().removeFromTop (getHeight() / 2), juce::Justification::centred);
-    g.setFont (juce::Font (16.0f * scale));
-    g.drawText (core.params->programName.get(), getLocalBounds().removeFromBottom (getHeight() / 2),
-                juce::Justification::centredTop);
+    g.fillAll (juce::Colour (0xff262628));
+}
+
+void OrvComponent::resized()
+{
+    if (panel == nullptr)
+        return;
+    const double scale = (double) (float) getWidth() / (double) designWidth;
+    settings->setScale (scale);
+    panel->setTransform (juce::AffineTransform::scale ((float) scale));
+}
+
+void OrvComponent::buttonClicked (juce::Button*)
+{
+    const bool hidden = keyboardButton.getToggleState();
+    auto& file = settings->getFile();
+    file.setValue (ParamIds::keyboardVisible, ! hidden);
+    file.saveIfNeeded();
+    setPanelHeight (hidden ? heightWithoutKeyboard : heightWithKeyboard);
+    resized();
 }

@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include "GalleryOutput.h"
+#include "TestHome.h"
+#include "processor/OrvCore.h"
+#include "processor/ParamIds.h"
+#include "processor/Params.h"
+#include "ui/editor/OrvComponent.h"
+#include "ui/editor/OrvLayerComponent.h"
+#include "ui/editor/OrvScalableComponent.h"
+#include <set>
+
+namespace
+{
+// An editor made and deleted the way hosts do it.
+struct OpenEditor
+{
+    OrvCore& core;
+    std::unique_ptr<OrvComponent> editor;
+
+    explicit OpenEditor (OrvCore& c) : core (c), editor (dynamic_cast<OrvComponent*> (c.createEditor())) {}
+    ~OpenEditor()
+    {
+        core.editorBeingDeleted (editor.get());
+        editor.reset();
+    }
+    OrvScalableComponent& panel() { return editor->getPanel(); }
+};
+
+TEST (Editor, EveryParameterButEngineOffIsBoundAndEveryBoundIdExists)
+{
+    OrvCore core;
+    OpenEditor open (core);
+    std::set<juce::String> bound;
+    for (const auto& b : open.panel().getAllBindings())
+    {
+        EXPECT_NE (core.params->getParameter (b.parameterId), nullptr) << b.parameterId;
+        EXPECT_NE (b.control, nullptr) << b.parameterId;
+        bound.insert (b.parameterId);
+    }
+    int parameters = 0;
+    for (auto* p : core.getParameters())
+    {
+        const auto id = dynamic_cast<juce::AudioProcessorParameterWithID&> (*p).paramID;
+        ++parameters;
+        if (id == "engineoff")
+            EXPECT_EQ (bound.count (id), 0u);
+        else
+            EXPECT_EQ (bound.count (id), 1u) << id << " has no control";
+    }
+    EXPECT_EQ (parameters, 156);
+}
+
+TEST (Editor, FirstOpeningWithoutSettingsHidesTheKeyboardAtTheDefaultScale)
+{
+    orvtest::useFreshHome();
+    OrvCore core;
+    OpenEditor open (core);
+    EXPECT_EQ (open.editor->getWidth(), 1210);
+    EXPECT_EQ (open.editor->getHeight(), 618);
+    EXPECT_EQ (open.panel().getHeight(), 824);
+    EXPECT_TRUE (open.editor->getKeyboardButton().getToggleState());
+    EXPECT_EQ (open.editor->getKeyboardButton().getButtonText(), "SHOW KEYB");
+    EXPECT_FALSE (open.panel().getKeyboardPanel().isVisible());
+    EXPECT_NEAR (core.settings.getFile().getDoubleValue (ParamIds::scale), 1210.0 / 1614.0, 1e-6);
+}
+
+TEST (Editor, StoredScaleSizesTheEditorWithinItsLimits)
+{
+    struct Case
+    {
+        const char* stored;
+        int width, height; // keyboard hidden
+    };
+    const Case cases[] = {
+        { "0.5", 807, 412 },
+        { "1", 1614, 824 },
+        { "nan", 1210, 618 },      // not a number: the default scale
+        { "inf", 2000, 1021 },     // clamped to 10, then to the size limits at the aspect ratio
+        { "0.01", 201, 201 },      // clamped to 0.1 (161 x 82), then to the minimum size
+    };
+    for (const auto& c : cases)
+    {
+        orvtest::useFreshHome();
+        {
+            PluginSettings settings;
+            settings.getFile().setValue (ParamIds::scale, c.stored);
+            settings.getFile().saveIfNeeded();
+        }
+        OrvCore core;
+        OpenEditor open (core);
+        EXPECT_NEAR (open.editor->getWidth(), c.width, 1) << c.stored;
+        EXPECT_NEAR (open.editor->getHeight(), c.height, 1) << c.stored;
+        const auto stored = core.settings.getFile().getDoubleValue (ParamIds::scale);
+        EXPECT_TRUE (std::isfinite (stored)) << c.stored;
+        EXPECT_NEAR (stored, open.editor->getWidth() / 1614.0, 1e-6) << c.stored;
+    }
+}
+
+TEST (Editor, ScaleHelpers)
+{
+    EXPECT_EQ (OrvComponent::editorSize (0.75, 824), juce::Point<int> (1210, 618));
+    EXPECT_EQ (OrvComponent::editorSize (0.75, 1004), juce::Point<int> (1210, 753));
+    EXPECT_DOUBLE_EQ (OrvComponent::usableScale (0.3, false, 0.75), 0.75);
+    EXPECT_DOUBLE_EQ (OrvComponent::usableScale (std::numeric_limits<double>::quiet_NaN(), true, 0.75), 0.75);
+    EXPECT_DOUBLE_EQ (OrvComponent::usableScale (1e9, true, 0.75), 10.0);
+    EXPECT_DOUBLE_EQ (OrvComponent::usableScale (-3.0, true, 0.75), (double) 0.1f);
+    EXPECT_DOUBLE_EQ (PluginSettings::clampScale (0.05), 0.10000000149011612);
+}
+
+TEST (Editor, KeyboardToggleKeepsTheWidthAndIsRemembered)
+{
+    orvtest::useFreshHome();
+    OrvCore core;
+    {
+        OpenEditor open (core);
+        auto& button = open.editor->getKeyboardButton();
+        button.setToggleState (false, juce::sendNotificationSync);
+        EXPECT_EQ (open.editor->getWidth(), 1210);
+        EXPECT_EQ (open.editor->getHeight(), (int) (1004 * (1210.0 / 1614.0)));
+        EXPECT_EQ (open.panel().getHeight(), 1004);
+        EXPECT_TRUE (open.panel().getKeyboardPanel().isVisible());
+        EXPECT_EQ (button.getButtonText(), "HIDE KEYB");
+        EXPECT_TRUE (core.settings.getFile().getBoolValue (ParamIds::keyboardVisible));
+    }
+    OpenEditor reopened (core);
+    EXPECT_EQ (reopened.panel().getHeight(), 1004);
+    EXPECT_EQ (reopened.editor->getWidth(), 1210);
+}
+
+TEST (Editor, ResizingStoresTheScale)
+{
+    orvtest::useFreshHome();
+    OrvCore core;
+    OpenEditor open (core);
+    open.editor->setSize (807, 412);
+    EXPECT_NEAR (core.settings.getFile().getDoubleValue (ParamIds::scale), 0.5, 1e-6);
+    EXPECT_FLOAT_EQ (open.panel().getTransform().mat00, 0.5f);
+}
+
+TEST (Editor, PanelSwitchShowsOneLayerPanel)
+{
+    OrvCore core;
+    auto* panelMode = core.params->getParameter ("panelmodelowhigh");
+    for (float value : { 1.0f, 0.5f, 0.0f })
+    {
+        panelMode->setValueNotifyingHost (value);
+        OpenEditor open (core);
+        auto* shown = open.panel().getShownLayerPanel();
+        ASSERT_NE (shown, nullptr);
+        EXPECT_EQ (shown, open.panel().getLayerPanel (value > 0.5f ? 2 : 1)) << value;
+        EXPECT_EQ (open.panel().getLayerPanel (value > 0.5f ? 1 : 2)->getParentComponent(), nullptr);
+    }
+}
+
+TEST (Editor, ManyEditorsKeepTheSharedLookAndFeel)
+{
+    OrvCore first, second;
+    auto a = std::make_unique<OpenEditor> (first);
+    {
+        OpenEditor b (second);
+        EXPECT_NE (dynamic_cast<OrvLookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr);
+    }
+    EXPECT_NE (dynamic_cast<OrvLookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr);
+    a.reset();
+    EXPECT_EQ (dynamic_cast<OrvLookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr);
+}
+
+TEST (Editor, FrontPanelPictures)
+{
+    orvtest::useFreshHome();
+    OrvCore core;
+    auto* panelMode = core.params->getParameter ("panelmodelowhigh");
+    for (int layer : { 1, 2 })
+    {
+        panelMode->setValueNotifyingHost (layer == 2 ? 1.0f : 0.0f);
+        for (bool keyboard : { false, true })
+        {
+            core.settings.getFile().setValue (ParamIds::keyboardVisible, keyboard);
+            OpenEditor open (core);
+            auto& panel = open.panel();
+            const auto image = panel.createComponentSnapshot (panel.getLocalBounds(), true, 1.0f);
+            EXPECT_EQ (image.getHeight(), keyboard ? 1004 : 824);
+            EXPECT_EQ (image.getPixelAt (3, 300), PanelPalette().c0);
+            EXPECT_TRUE (orvtest::writeGalleryImage (image, "front-panel-layer" + juce::String (layer)
+                                                                + (keyboard ? "-keyboard" : "") + ".png"));
+        }
+    }
+}
+} // namespace
