@@ -21,7 +21,8 @@ struct SectionRig
     OrvDisplay display { core };
 };
 
-using SectionFactory = std::function<std::unique_ptr<FilterSectionComponent> (OrvDisplay&, const juce::String&)>;
+using SectionFactory =
+    std::function<std::unique_ptr<FilterSectionComponent> (OrvDisplay&, const juce::String&)>;
 
 struct SectionCase
 {
@@ -133,7 +134,8 @@ TEST (FilterPanels, ControlsSitWhereTheLayoutPutsThem)
     for (const auto& c : cases)
     {
         const auto& bindings = panels[c.section]->getBindings();
-        auto it = std::find_if (bindings.begin(), bindings.end(), [&] (auto& b) { return b.parameterId == c.id; });
+        auto it = std::find_if (bindings.begin(), bindings.end(),
+                                [&] (auto& b) { return b.parameterId == c.id; });
         ASSERT_NE (it, bindings.end()) << c.id;
         EXPECT_EQ (it->control->getBounds(), c.bounds) << c.id;
         // every control lies inside its section
@@ -167,7 +169,8 @@ TEST (FilterPanels, SwitchCaptionsFollowTheValueOrderTopIsOne)
         const char* id;
     };
     const Case cases[] = { { vcf.getControl (2), "paramfilterslope1" },
-                           { vcf.getControl (OrvVcfComponent::sourceSwitchIndex), "paramfilterenvelopesource1" },
+                           { vcf.getControl (OrvVcfComponent::sourceSwitchIndex),
+                             "paramfilterenvelopesource1" },
                            { env.getControl (4), "paramkeyfollowenv11" } };
     for (const auto& c : cases)
     {

@@ -20,7 +20,8 @@ const juce::Rectangle<int> frontPanel (0, 0, 1614, 1004);
 // A processor, the front panel's display where the front panel puts it, and both layer panels.
 struct LayerRig
 {
-    explicit LayerRig (juce::Rectangle<int> displayBounds = { 20, 414, 254, 100 }) : home (orvtest::useFreshHome())
+    explicit LayerRig (juce::Rectangle<int> displayBounds = { 20, 414, 254, 100 })
+        : home (orvtest::useFreshHome())
     {
         display.setBounds (displayBounds);
         for (auto* suffix : { "1", "2" })

@@ -42,7 +42,9 @@ SectionControl switchControl (ControlSpec spec, const char* caption, const char*
 
 SectionLayout hpfSectionLayout()
 {
-    return { "HPF", 50.0f, { faderControl (fader ("paramhpcutoff", 5), "CUTOFF", Scale::unipolar, Numbers::left) } };
+    return { "HPF",
+             50.0f,
+             { faderControl (fader ("paramhpcutoff", 5), "CUTOFF", Scale::unipolar, Numbers::left) } };
 }
 
 SectionLayout vcfSectionLayout()
@@ -61,8 +63,8 @@ SectionLayout vcfSectionLayout()
                  source,
                  faderControl (fader ("paramfilterlfo", 285), "LFO\nMOD", Scale::bipolar, Numbers::left,
                                { { "LFO" } }),
-                 faderControl (fader ("paramfilterkeyfollow", 337), "KEY\nFOLLOW", Scale::bipolar, Numbers::right,
-                               { { "KYBD" } }),
+                 faderControl (fader ("paramfilterkeyfollow", 337), "KEY\nFOLLOW", Scale::bipolar,
+                               Numbers::right, { { "KYBD" } }),
                  faderControl (fader ("paramfiltervelocity", 389), "VELOCITY\nSENS", Scale::unipolar,
                                Numbers::right, { { "VELO" } }),
              } };
@@ -70,14 +72,15 @@ SectionLayout vcfSectionLayout()
 
 SectionLayout vcaSectionLayout()
 {
-    auto level = faderControl (fader ("paramvcaamount", 5), "LEVEL", Scale::unipolar, Numbers::both, { { "ENV-2" } });
+    auto level = faderControl (fader ("paramvcaamount", 5), "LEVEL", Scale::unipolar, Numbers::both,
+                               { { "ENV-2" } });
     level.scaleSpansNext = true; // one scale for level and velocity: numbers left of one, right of the other
     return { "VCA",
              60.0f,
              {
                  level,
-                 faderControl (fader ("paramvcavelocityamount", 57), "VELOCITY\nSENS", Scale::none, Numbers::none,
-                               { { "VELO" } }),
+                 faderControl (fader ("paramvcavelocityamount", 57), "VELOCITY\nSENS", Scale::none,
+                               Numbers::none, { { "VELO" } }),
                  faderControl (fader ("paramvcalfoamount", 109), "LFO\nMOD", Scale::bipolar, Numbers::right,
                                { { "LFO" } }),
              } };

@@ -41,7 +41,11 @@ LayerControl plain (ControlSpec spec)
 LayerControl knob (const char* base, BindingScope scope, juce::Rectangle<int> bounds, const char* left,
                    const char* right, const char* caption, juce::uint32 colour = layerCaptionArgb)
 {
-    return { { base, scope, ControlKind::knob, bounds, 200, {}, {}, {} }, left, right, caption, juce::Colour (colour) };
+    return { { base, scope, ControlKind::knob, bounds, 200, {}, {}, {} },
+             left,
+             right,
+             caption,
+             juce::Colour (colour) };
 }
 
 LayerControl textButton (const char* base, juce::Rectangle<int> bounds, const char* caption)
@@ -51,11 +55,13 @@ LayerControl textButton (const char* base, juce::Rectangle<int> bounds, const ch
 
 LayerControl ledRow (const char* base, juce::Point<int> position, int buttons, juce::uint32 capColour)
 {
-    return plain ({ base, BindingScope::layer, ControlKind::ledRow, { position.x, position.y, 0, 0 }, buttons, {},
-                    juce::Colour (capColour), {} });
+    const juce::Rectangle<int> placeOnly (position.x, position.y, 0, 0);
+    const juce::Colour cap (capColour);
+    return plain ({ base, BindingScope::layer, ControlKind::ledRow, placeOnly, buttons, {}, cap, {} });
 }
 
-LayerControl comboBox (const char* base, BindingScope scope, juce::Rectangle<int> bounds, juce::StringArray items)
+LayerControl comboBox (const char* base, BindingScope scope, juce::Rectangle<int> bounds,
+                       juce::StringArray items)
 {
     return plain ({ base, scope, ControlKind::comboBox, bounds, 0, {}, {}, std::move (items) });
 }
@@ -94,7 +100,8 @@ std::vector<LayerControl> layerControlTable (int displayRight, const juce::Strin
     t.push_back (knob ("unisonoSpread", layer, row.next (20, 40, 40), "0", "10", "SPREAD"));
     t.push_back (knob ("vcotone", layer, row.next (20, 40, 40), "0", "10", "VCO", calibrationCaptionArgb));
     t.push_back (knob ("drivetone", layer, row.next (20, 40, 40), "0", "10", "DRIVE", calibrationCaptionArgb));
-    t.push_back (knob ("resonancetone", layer, row.next (20, 40, 40), "0", "10", "RESO", calibrationCaptionArgb));
+    t.push_back (knob ("resonancetone", layer, row.next (20, 40, 40), "0", "10", "RESO",
+                       calibrationCaptionArgb));
     t.push_back (knob ("envtone", layer, row.next (20, 40, 40), "0", "10", "ENV", calibrationCaptionArgb));
     row.x = afterDetune; // FX LOCK is placed from the unison detune knob, 30 right of the last tone knob
     t.push_back (textButton ("paramfxlock", row.next (330, 60, 40), "FX\nLOCK"));

@@ -9,7 +9,9 @@
 juce::AudioProcessorValueTreeState* parameterTreeOf (const OrvDisplay& display)
 {
     auto* processor = display.getProcessor();
-    return processor != nullptr && processor->params != nullptr ? processor->params->valueTreeState.get() : nullptr;
+    if (processor == nullptr || processor->params == nullptr)
+        return nullptr;
+    return processor->params->valueTreeState.get();
 }
 
 PanelControls::PanelControls (juce::Component& ownerToUse, OrvDisplay& displayToUse, const juce::String& suffix,
@@ -82,7 +84,8 @@ PanelControls::Attachment PanelControls::attach (juce::Component& control, const
     if (parameters == nullptr)
         return attachment;
 
-    auto slider = [&] (auto& typed) { attachment.slider = std::make_unique<OrvSliderAttachment> (display, *parameters, id, typed); };
+    auto slider = [&] (auto& typed)
+    { attachment.slider = std::make_unique<OrvSliderAttachment> (display, *parameters, id, typed); };
     switch (spec.kind)
     {
         case ControlKind::fader: slider (static_cast<ImageSlider&> (control)); break;

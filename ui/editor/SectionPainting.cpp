@@ -16,7 +16,8 @@ void paintFaderScale (const PanelPalette& palette, juce::Graphics& g, const Sect
 }
 } // namespace
 
-void paintSectionHeader (const PanelPalette& palette, juce::Graphics& g, const SectionLayout& layout, int panelWidth)
+void paintSectionHeader (const PanelPalette& palette, juce::Graphics& g, const SectionLayout& layout,
+                         int panelWidth)
 {
     drawPanelHeader (palette, g, layout.title, 0.0f, (float) panelWidth, layout.plateWidth);
 }
