@@ -108,10 +108,10 @@ TEST (LayerPanel, SectionsSitInTwoRowsEndingAt1589)
         EXPECT_EQ (layerSectionBounds (c.section), c.bounds) << (int) c.section;
         for (auto* suffix : { "1", "2" })
         {
-            auto* section = rig.layer (suffix).getSection (c.section);
-            ASSERT_NE (section, nullptr) << (int) c.section;
-            EXPECT_EQ (section->getBounds(), c.bounds) << (int) c.section;
-            EXPECT_EQ (section->getParentComponent(), &rig.layer (suffix));
+            auto& section = rig.layer (suffix).getSection (c.section);
+            EXPECT_EQ (section.getBounds(), c.bounds) << (int) c.section;
+            EXPECT_EQ (section.getParentComponent(), &rig.layer (suffix));
+            EXPECT_TRUE (section.isVisible());
         }
     }
 }

@@ -4,16 +4,17 @@
 
 namespace
 {
-template <typename Section>
-void placeSection (juce::Component& layer, Section& section, LayerSection which)
+// Builds a section with the display and the layer suffix (and any further arguments), places it
+// and shows it; its bindings join the layer's list.
+template <typename Section, typename... Extra>
+std::unique_ptr<Section> makeSection (juce::Component& layer, PanelBindingList& bindings, LayerSection which,
+                                      OrvDisplay& display, const juce::String& suffix, Extra&&... extra)
 {
-    section.setBounds (layerSectionBounds (which));
-    layer.addAndMakeVisible (section);
-}
-
-void appendBindings (PanelBindingList& to, const PanelBindingList& from)
-{
-    to.insert (to.end(), from.begin(), from.end());
+    auto section = std::make_unique<Section> (display, suffix, std::forward<Extra> (extra)...);
+    section->setBounds (layerSectionBounds (which));
+    layer.addAndMakeVisible (*section);
+    bindings.insert (bindings.end(), section->getBindings().begin(), section->getBindings().end());
+    return section;
 }
 } // namespace
 
@@ -24,47 +25,42 @@ OrvLayerComponent::OrvLayerComponent (OrvDisplay& display, const juce::String& s
 {
     setInterceptsMouseClicks (false, true);
 
-    // OSCILLATOR SECTIONS NOT YET BUILT: LFO, VCO MOD, VCO-1 and VCO-2 come first, row 1.
-    hpf = std::make_unique<OrvHpComponent> (display, suffix);
-    placeSection (*this, *hpf, LayerSection::hpf);
-    vcf = std::make_unique<OrvVcfComponent> (display, suffix);
-    placeSection (*this, *vcf, LayerSection::vcf);
-    vca = std::make_unique<OrvVcaComponent> (display, suffix);
-    placeSection (*this, *vca, LayerSection::vca);
-    env1 = std::make_unique<OrvEnvComponent> (display, suffix, "1");
-    placeSection (*this, *env1, LayerSection::env1);
-    env2 = std::make_unique<OrvEnvComponent> (display, suffix, "2");
-    placeSection (*this, *env2, LayerSection::env2);
+    // the sections first (they lie beneath the panel's own controls), row 1 then row 2
+    PanelBindingList sectionBindings;
+    lfo = makeSection<OrvLfoComponent> (*this, sectionBindings, LayerSection::lfo, display, suffix);
+    vcoMod = makeSection<OrvVcoModComponent> (*this, sectionBindings, LayerSection::vcoMod, display, suffix);
+    vco1 = makeSection<OrvVco1Component> (*this, sectionBindings, LayerSection::vco1, display, suffix);
+    vco2 = makeSection<OrvVco2Component> (*this, sectionBindings, LayerSection::vco2, display, suffix);
+    hpf = makeSection<OrvHpComponent> (*this, sectionBindings, LayerSection::hpf, display, suffix);
+    vcf = makeSection<OrvVcfComponent> (*this, sectionBindings, LayerSection::vcf, display, suffix);
+    vca = makeSection<OrvVcaComponent> (*this, sectionBindings, LayerSection::vca, display, suffix);
+    env1 = makeSection<OrvEnvComponent> (*this, sectionBindings, LayerSection::env1, display, suffix, "1");
+    env2 = makeSection<OrvEnvComponent> (*this, sectionBindings, LayerSection::env2, display, suffix, "2");
 
     for (const auto& item : table)
         controls.add (item.control);
 
-    appendBindings (allBindings, controls.getBindings());
-    // OSCILLATOR SECTIONS NOT YET BUILT: their bindings come before the HPF's.
-    appendBindings (allBindings, hpf->getBindings());
-    appendBindings (allBindings, vcf->getBindings());
-    appendBindings (allBindings, vca->getBindings());
-    appendBindings (allBindings, env1->getBindings());
-    appendBindings (allBindings, env2->getBindings());
+    allBindings = controls.getBindings();
+    allBindings.insert (allBindings.end(), sectionBindings.begin(), sectionBindings.end());
 }
 
 OrvLayerComponent::~OrvLayerComponent() = default;
 
-juce::Component* OrvLayerComponent::getSection (LayerSection section) const noexcept
+juce::Component& OrvLayerComponent::getSection (LayerSection section) const noexcept
 {
     switch (section)
     {
-        case LayerSection::hpf: return hpf.get();
-        case LayerSection::vcf: return vcf.get();
-        case LayerSection::vca: return vca.get();
-        case LayerSection::env1: return env1.get();
-        case LayerSection::env2: return env2.get();
-        case LayerSection::lfo:
-        case LayerSection::vcoMod:
-        case LayerSection::vco1:
-        case LayerSection::vco2: break; // OSCILLATOR SECTIONS NOT YET BUILT
+        case LayerSection::lfo: return *lfo;
+        case LayerSection::vcoMod: return *vcoMod;
+        case LayerSection::vco1: return *vco1;
+        case LayerSection::vco2: return *vco2;
+        case LayerSection::hpf: return *hpf;
+        case LayerSection::vcf: return *vcf;
+        case LayerSection::vca: return *vca;
+        case LayerSection::env1: return *env1;
+        case LayerSection::env2: break;
     }
-    return nullptr;
+    return *env2;
 }
 
 void OrvLayerComponent::paintKnobLabels (juce::Graphics& g, size_t index) const

@@ -3,6 +3,10 @@
 #include "ui/controls/PanelPalette.h"
 #include "ui/editor/LayerPanelLayout.h"
 #include "ui/editor/OrvFilterPanels.h"
+#include "ui/editor/OrvLfoComponent.h"
+#include "ui/editor/OrvVco1Component.h"
+#include "ui/editor/OrvVco2Component.h"
+#include "ui/editor/OrvVcoModComponent.h"
 #include <memory>
 
 class OrvDisplay;
@@ -35,8 +39,8 @@ public:
     juce::Component& getControl (size_t index) const { return controls[index]; }
     // The front panel places its knob-row band from the pan knob.
     const juce::Component& getPanKnob() const { return controls[LayerControlIndex::pan]; }
-    // The section panel, or null when that section is not built.
-    juce::Component* getSection (LayerSection section) const noexcept;
+    // One of the nine section panels.
+    juce::Component& getSection (LayerSection section) const noexcept;
 
     const juce::String& getLayerSuffix() const noexcept { return layerSuffix; }
 
@@ -48,7 +52,10 @@ private:
     std::vector<LayerControl> table;
 
     // The sections, row 1 then row 2.
-    // OSCILLATOR SECTIONS NOT YET BUILT: the LFO, VCO MOD, VCO-1 and VCO-2 sections of row 1 go here.
+    std::unique_ptr<OrvLfoComponent> lfo;
+    std::unique_ptr<OrvVcoModComponent> vcoMod;
+    std::unique_ptr<OrvVco1Component> vco1;
+    std::unique_ptr<OrvVco2Component> vco2;
     std::unique_ptr<OrvHpComponent> hpf;
     std::unique_ptr<OrvVcfComponent> vcf;
     std::unique_ptr<OrvVcaComponent> vca;
