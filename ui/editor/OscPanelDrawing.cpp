@@ -1,0 +1,38 @@
+#include "ui/editor/OscPanelDrawing.h"
+#include "ui/editor/PanelDrawing.h"
+
+void drawArrowUp (juce::Graphics& g, float x, juce::Colour colour)
+{
+    drawArrow (g, x, OscPanelGeometry::arrowUpStartY, OscPanelGeometry::arrowUpEndY, colour);
+}
+
+void strokeConnector (juce::Graphics& g, const juce::Path& path)
+{
+    g.strokePath (path, juce::PathStrokeType (1.5f));
+}
+
+void drawKnobMark (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> box,
+                   juce::Justification justification, float horizontalScale)
+{
+    juce::Font font ("arial", 12.0f, juce::Font::bold);
+    if (horizontalScale != 1.0f)
+        font.setHorizontalScale (horizontalScale);
+    g.setFont (font);
+    g.drawFittedText (text, box, justification, 1);
+}
+
+void drawKnobMarks (juce::Graphics& g, const std::array<OscPanelGeometry::TextMark, 4>& marks)
+{
+    for (const auto& mark : marks)
+        drawKnobMark (g, mark.text, mark.box, mark.justification, 1.0f);
+}
+
+void drawWaveWord (juce::Graphics& g, const juce::String& word, juce::Rectangle<int> box)
+{
+    drawKnobMark (g, word, box, juce::Justification::topLeft, 0.8f);
+}
+
+void drawTriangleIcon (juce::Graphics& g, float x, float y)
+{
+    strokeConnector (g, OscPanelGeometry::triangleIconPath (x, y));
+}

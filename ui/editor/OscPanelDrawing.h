@@ -1,0 +1,25 @@
+#pragma once
+
+#include "ui/editor/OscPanelGeometry.h"
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// Small drawing steps that the LFO and oscillator panels share beyond the common panel drawing
+// routines (PanelDrawing.h). Message thread only, inside a panel's paint.
+
+// An arrow from y 70 up into the section's header at x.
+void drawArrowUp (juce::Graphics&, float x, juce::Colour colour);
+
+// A connector or bracket line, stroked 1.5 wide in the current colour.
+void strokeConnector (juce::Graphics&, const juce::Path& path);
+
+// Marks beside a knob, in the current colour, in "arial" 12 bold at the given horizontal scale:
+// one line, squeezed sideways when it is wider than its box.
+void drawKnobMark (juce::Graphics&, const juce::String& text, juce::Rectangle<int> box,
+                   juce::Justification justification, float horizontalScale);
+void drawKnobMarks (juce::Graphics&, const std::array<OscPanelGeometry::TextMark, 4>& marks);
+
+// A word standing for a knob's last waveform ("RND", "NOISE") in the current colour.
+void drawWaveWord (juce::Graphics&, const juce::String& word, juce::Rectangle<int> box);
+
+// The triangle waveform symbol in the current colour.
+void drawTriangleIcon (juce::Graphics&, float x, float y);

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "ui/controls/OrvSliderAttachment.h"
+#include "ui/editor/PanelBindings.h"
+#include <memory>
+#include <vector>
+
+class OrvDisplay;
+
+// The kinds of control a panel builds from its control table.
+enum class ControlKind
+{
+    fader,        // ImageSlider with its default settings
+    switchSlider, // OrvSwitchSlider with `count` positions
+    knob,         // FilmStripKnob with `count` frames
+    textButton,   // OrvTextButton toggling on click, with the caption `text`
+    ledRow,       // OrvButtonToggleSlider of `count` LED buttons with the cap `colour`; it keeps its own size
+    comboBox      // OrvComboBox with the panel look and the `items`, ids 1, 2, ... in order
+};
+
+// One row of a panel's control table: what to build, where, and which parameter it drives.
+struct ControlSpec
+{
+    const char* base = "";
+    BindingScope scope = BindingScope::layer;
+    ControlKind kind = ControlKind::fader;
+    juce::Rectangle<int> bounds; // an LED row uses only the position
+    int count = 0;
+    juce::String text;
+    juce::Colour colour;
+    juce::StringArray items;
+};
+
+// The parameter tree a panel binds to: that of the processor the display was built for, or null
+// for a display on a bare model (the panel's controls then stay unbound).
+juce::AudioProcessorValueTreeState* parameterTreeOf (const OrvDisplay& display);
+
+// The controls of one panel and their attachments, built from a control table into the owning
+// component. Each control is created, placed, added to the owner as a visible child and then
+// bound by a new attachment (slider attachments report to the display), which sets it to the
+// parameter's value. Children are added in table order. Attachments are released before the
+// controls, last first. Message thread only; the owner, the display and the parameter tree must
+// outlive the set.
+class PanelControls
+{
+public:
+    PanelControls (juce::Component& owner, OrvDisplay& display, const juce::String& layerSuffix,
+                   int envelopeNumber = 0);
+    ~PanelControls();
+
+    // Builds, places, shows and binds one control; returns it.
+    juce::Component& add (const ControlSpec& spec);
+    void addAll (const std::vector<ControlSpec>& specs);
+
+    // The control built from the index-th spec.
+    juce::Component& operator[] (size_t index) const { return *controls[index]; }
+    size_t size() const noexcept { return controls.size(); }
+
+    // Every control that was bound, with its full parameter identifier, in table order.
+    const PanelBindingList& getBindings() const noexcept { return bindings; }
+
+private:
+    struct Attachment
+    {
+        std::unique_ptr<OrvSliderAttachment> slider;
+        std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> button;
+        std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> comboBox;
+    };
+
+    std::unique_ptr<juce::Component> create (const ControlSpec& spec) const;
+    Attachment attach (juce::Component& control, const ControlSpec& spec, const juce::String& id);
+
+    juce::Component& owner;
+    OrvDisplay& display;
+    juce::AudioProcessorValueTreeState* parameters;
+    juce::String layerSuffix;
+    int envelopeNumber;
+    std::vector<std::unique_ptr<juce::Component>> controls;
+    std::vector<Attachment> attachments; // after the controls: released first
+    PanelBindingList bindings;
+
+    JUCE_DECLARE_NON_COPYABLE (PanelControls)
+};
