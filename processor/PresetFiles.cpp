@@ -11,6 +11,12 @@ juce::Array<juce::File> findSorted (const juce::File& folder, const juce::String
     if (folder.isDirectory())
         folder.findChildFiles (files, juce::File::findFiles, true, pattern, juce::File::FollowSymlinks::noCycles);
 
+    sortNaturally (files);
+    return files;
+}
+
+void sortNaturally (juce::Array<juce::File>& files)
+{
     struct NaturalIgnoringCase
     {
         static int compareElements (const juce::File& a, const juce::File& b)
@@ -19,7 +25,6 @@ juce::Array<juce::File> findSorted (const juce::File& folder, const juce::String
         }
     } comparator;
     files.sort (comparator);
-    return files;
 }
 
 juce::String readText (const juce::File& file)

@@ -11,6 +11,9 @@ namespace PresetFiles
 // sorted by full path in natural order ignoring case ("Bass 2" before "Bass 10").
 juce::Array<juce::File> findSorted (const juce::File& folder, const juce::String& pattern);
 
+// Sorts files by full path in natural order ignoring case: the order of findSorted.
+void sortNaturally (juce::Array<juce::File>& files);
+
 // A preset file's whole text; empty when it cannot be read or is larger than any program.
 juce::String readText (const juce::File& file);
 
