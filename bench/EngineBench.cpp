@@ -7,6 +7,10 @@
 // second (printed as a rate, "4.2/s" is 4.2 times real time). "prerollPeakDb" is the peak of the
 // pre-roll (-200 for silence), to show whether the scenario sounds.
 //
+// Two more benchmarks time the preset browser's list: "preset_scan_10000" scans a preset folder of
+// 10,000 files (20 packs of 10 categories of 50) into rows, and "preset_refilter_10000" filters
+// those rows in the list for one typed character (the letter "e", in four names of ten).
+//
 // Run it on one idle core for stable figures, for example:
 //   taskset -c 2 orv_bench --benchmark_min_time=2
 #include <benchmark/benchmark.h>
@@ -19,6 +23,8 @@
 
 #include "processor/OrvCore.h"
 #include "processor/ParamIds.h"
+#include "ui/presets/OrvPresetListBox.h"
+#include "ui/presets/PresetRows.h"
 
 namespace
 {
@@ -221,6 +227,51 @@ std::vector<Scenario> scenarios()
     };
 }
 
+// A preset folder of 10,000 empty preset files below HOME, made on first use.
+juce::File tenThousandPresets()
+{
+    static const juce::File folder = []
+    {
+        const auto root = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("bench-presets");
+        const char* kinds[] = { "Bass", "Lead", "Pad", "Keys", "Brass", "Strings", "Sequence", "Effect", "Organ", "Pluck" };
+        for (int pack = 1; pack <= 20; ++pack)
+            for (auto* kind : kinds)
+            {
+                const auto category = root.getChildFile ("Pack " + juce::String (pack)).getChildFile (kind);
+                category.createDirectory();
+                for (int i = 1; i <= 50; ++i)
+                    category.getChildFile (juce::String (kind) + " Sound " + juce::String (i) + ".pq7k").create();
+            }
+        return root;
+    }();
+    return folder;
+}
+
+void scanPresets (benchmark::State& state)
+{
+    const auto folder = tenThousandPresets();
+    int rows = 0;
+    for (auto _ : state)
+    {
+        const auto scanned = scanPresetRows (folder, ParamIds::presetExtension);
+        rows = scanned.size();
+        benchmark::DoNotOptimize (scanned.getRawDataPointer());
+    }
+    state.counters["rows"] = rows;
+}
+
+void refilterPresets (benchmark::State& state)
+{
+    OrvPresetListBox list;
+    list.setSize (1074, 966);
+    list.allRows = scanPresetRows (tenThousandPresets(), ParamIds::presetExtension);
+    list.shownRows = list.allRows;
+    for (auto _ : state)
+        list.applyFilter ("e");
+    state.counters["rows"] = list.allRows.size();
+    state.counters["shown"] = list.shownRows.size();
+}
+
 // Processors write their settings and presets below HOME: give them a fresh one.
 juce::File makePrivateHome()
 {
@@ -251,6 +302,8 @@ int main (int argc, char** argv)
             for (const auto& s : scenarios())
                 benchmark::RegisterBenchmark (s.name, [s] (benchmark::State& state) { runScenario (state, s); })
                     ->Unit (benchmark::kMicrosecond);
+            benchmark::RegisterBenchmark ("preset_scan_10000", scanPresets)->Unit (benchmark::kMillisecond);
+            benchmark::RegisterBenchmark ("preset_refilter_10000", refilterPresets)->Unit (benchmark::kMillisecond);
             benchmark::RunSpecifiedBenchmarks();
             benchmark::Shutdown();
         }

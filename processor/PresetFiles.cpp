@@ -3,13 +3,60 @@
 #include "processor/PresetSelectorInterface.h"
 #include "processor/ProgramXml.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <system_error>
+#include <vector>
+
 namespace PresetFiles
 {
 juce::Array<juce::File> findSorted (const juce::File& folder, const juce::String& pattern)
 {
+    // The standard library walks the folders, not the framework: the framework's directory
+    // iterator overruns its own string buffers on some names that are not UTF-8. Each real folder
+    // is searched once (by its canonical path), so links back up the tree, and many links to the
+    // same folders, cost nothing; folders are searched in name order, so which of several paths
+    // to one folder is listed does not depend on the directory order.
+    namespace fs = std::filesystem;
     juce::Array<juce::File> files;
-    if (folder.isDirectory())
-        folder.findChildFiles (files, juce::File::findFiles, true, pattern, juce::File::FollowSymlinks::noCycles);
+    std::error_code error;
+    const fs::path root (folder.getFullPathName().toStdString());
+    if (folder.getFullPathName().isEmpty() || ! fs::is_directory (root, error))
+        return files;
+
+    std::set<fs::path> searched;
+    std::vector<fs::path> pending { root };
+    while (! pending.empty())
+    {
+        const auto directory = pending.back();
+        pending.pop_back();
+        const auto canonical = fs::canonical (directory, error);
+        if (error || ! searched.insert (canonical).second)
+            continue;
+
+        std::vector<std::string> subfolders;
+        fs::directory_iterator it (directory, fs::directory_options::skip_permission_denied, error), end;
+        for (; ! error && it != end; it.increment (error))
+        {
+            const auto name = it->path().filename().native();
+            // names the framework's strings cannot hold are skipped (such a file could not be
+            // opened through its path as the framework spells it anyway)
+            if (! ProgramXml::isWellFormedUtf8 (name.data(), name.size()))
+                continue;
+
+            std::error_code statError;
+            if (it->is_directory (statError))
+                subfolders.push_back (name);
+            else if (it->is_regular_file (statError) // not devices, pipes or dangling links
+                     && juce::String::fromUTF8 (name.data(), (int) name.size())
+                            .matchesWildcard (pattern, ! juce::File::areFileNamesCaseSensitive()))
+                files.add (juce::File (juce::String::fromUTF8 (it->path().c_str())));
+        }
+        std::sort (subfolders.rbegin(), subfolders.rend()); // the stack takes them in name order
+        for (const auto& name : subfolders)
+            pending.push_back (directory / name);
+    }
 
     sortNaturally (files);
     return files;
@@ -29,7 +76,10 @@ void sortNaturally (juce::Array<juce::File>& files)
 
 juce::String readText (const juce::File& file)
 {
-    if (! file.existsAsFile() || file.getSize() > ProgramXml::maxDocumentBytes)
+    // only regular files: reading a pipe or a device could wait for ever
+    std::error_code error;
+    if (! std::filesystem::is_regular_file (file.getFullPathName().toStdString(), error)
+        || file.getSize() > ProgramXml::maxDocumentBytes)
         return {};
     juce::MemoryBlock bytes;
     if (! file.loadFileAsData (bytes))

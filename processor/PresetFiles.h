@@ -7,8 +7,10 @@ class PresetSelectorInterface;
 // Files below the preset folder, addressed by their place in one sorted list.
 namespace PresetFiles
 {
-// Every file matching `pattern` anywhere below `folder` (symbolic-link cycles are not followed),
-// sorted by full path in natural order ignoring case ("Bass 2" before "Bass 10").
+// Every regular file matching `pattern` anywhere below `folder`, sorted by full path in natural
+// order ignoring case ("Bass 2" before "Bass 10"). Links are followed, but each real folder is
+// searched once, through the first path that reaches it in name order, so link cycles end.
+// Entries whose names are not well-formed UTF-8, and those that cannot be read, are left out.
 juce::Array<juce::File> findSorted (const juce::File& folder, const juce::String& pattern);
 
 // Sorts files by full path in natural order ignoring case: the order of findSorted.

@@ -90,11 +90,13 @@ public:
 private:
     const char* p;
 
-    static bool isNameChar (char c)
+    // Names are plain ASCII XML names: a letter, '_' or ':' first, then also digits, '-' and '.'.
+    // The framework asserts on any other name that reaches an element or attribute.
+    static bool isNameStartChar (char c)
     {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-'
-               || c == ':' || c == '.';
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':';
     }
+    static bool isNameChar (char c) { return isNameStartChar (c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
     static bool isSpace (char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
     bool startsWith (const char* s) const { return std::strncmp (p, s, std::strlen (s)) == 0; }
@@ -125,9 +127,12 @@ private:
         }
     }
 
+    // The name at p, or an empty one when none starts there.
     std::string_view readName()
     {
         const auto* start = p;
+        if (! isNameStartChar (*p))
+            return {};
         while (isNameChar (*p))
             ++p;
         return { start, (size_t) (p - start) };
@@ -220,6 +225,59 @@ std::unique_ptr<juce::XmlElement> fromStateBlock (const void* data, int sizeInBy
     return text.isEmpty() ? nullptr : parse (text);
 }
 
+bool isWellFormedUtf8 (const char* bytes, size_t numBytes)
+{
+    const auto* p = reinterpret_cast<const unsigned char*> (bytes);
+    const auto* end = p + numBytes;
+    while (p < end)
+    {
+        const unsigned lead = *p++;
+        if (lead < 0x80)
+            continue;
+
+        // the lead byte gives the number of continuation bytes and the smallest code point that
+        // needs that many
+        int extra = 0;
+        juce::uint32 codePoint = 0, smallest = 0;
+        if ((lead & 0xe0) == 0xc0)
+        {
+            extra = 1;
+            codePoint = lead & 0x1f;
+            smallest = 0x80;
+        }
+        else if ((lead & 0xf0) == 0xe0)
+        {
+            extra = 2;
+            codePoint = lead & 0x0f;
+            smallest = 0x800;
+        }
+        else if ((lead & 0xf8) == 0xf0)
+        {
+            extra = 3;
+            codePoint = lead & 0x07;
+            smallest = 0x10000;
+        }
+        else
+        {
+            return false;
+        }
+
+        if (end - p < extra)
+            return false;
+        for (int i = 0; i < extra; ++i)
+        {
+            if ((*p & 0xc0) != 0x80)
+                return false;
+            codePoint = (codePoint << 6) | (*p++ & 0x3fu);
+        }
+        // overlong forms (which the framework decodes to other characters, "\xc0\x80" to a zero
+        // that ends its strings early), surrogates and code points past the last one
+        if (codePoint < smallest || codePoint > 0x10ffff || (codePoint >= 0xd800 && codePoint <= 0xdfff))
+            return false;
+    }
+    return true;
+}
+
 juce::String textFromBytes (const void* data, size_t numBytes)
 {
     if (data == nullptr || numBytes == 0 || numBytes > (size_t) maxDocumentBytes)
@@ -232,11 +290,14 @@ juce::String textFromBytes (const void* data, size_t numBytes)
         numBytes -= 3;
     }
 
+    // the text ends at a zero byte, as a framework string would
+    if (const auto* zero = std::memchr (bytes, 0, numBytes))
+        numBytes = (size_t) (static_cast<const char*> (zero) - bytes);
+    if (numBytes == 0 || ! isWellFormedUtf8 (bytes, numBytes))
+        return {};
     // A copy with zero bytes behind it, so that decoding can never run past the text.
     juce::HeapBlock<char> copy (numBytes + 4, true);
     std::memcpy (copy.get(), bytes, numBytes);
-    if (! juce::CharPointer_UTF8::isValidString (copy.get(), (int) numBytes))
-        return {};
     return juce::String (juce::CharPointer_UTF8 (copy.get()), juce::CharPointer_UTF8 (copy.get() + numBytes));
 }
 
@@ -280,8 +341,12 @@ int readInteger (const juce::XmlElement& e, const juce::String& attribute, int a
 {
     if (! e.hasAttribute (attribute))
         return absent;
+    return parseInteger (e.getStringAttribute (attribute));
+}
 
-    auto p = e.getStringAttribute (attribute).getCharPointer().findEndOfWhitespace();
+int parseInteger (const juce::String& text)
+{
+    auto p = text.getCharPointer().findEndOfWhitespace();
     bool negative = false;
     if (*p == '-' || *p == '+')
     {

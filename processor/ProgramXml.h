@@ -27,8 +27,13 @@ std::unique_ptr<juce::XmlElement> parseTrusted (const juce::String& text);
 // text); none when the block is not such a block or its text does not parse.
 std::unique_ptr<juce::XmlElement> fromStateBlock (const void* data, int sizeInBytes);
 
-// UTF-8 bytes (a leading byte-order mark is skipped) as text; empty when they are not valid
-// UTF-8 or longer than any program document.
+// True when the bytes are well-formed UTF-8: no overlong forms, surrogates or code points past
+// U+10FFFF. The framework's strings misbehave on anything else (an overlong zero
+// makes some of its copies overrun), so outside text and file names are checked with this first.
+bool isWellFormedUtf8 (const char* bytes, size_t numBytes);
+
+// UTF-8 bytes (a leading byte-order mark is skipped) as text, ending at the first zero byte;
+// empty when they are not well-formed UTF-8 or longer than any program document.
 juce::String textFromBytes (const void* data, size_t numBytes);
 
 // First child whose name equals `name` ignoring case.
@@ -44,6 +49,8 @@ std::optional<double> parseNumber (const juce::String& text);
 // The leading decimal integer of an attribute (white space and a sign allowed, anything after the
 // digits ignored, no digits read as 0, out-of-range values saturate); `absent` when missing.
 int readInteger (const juce::XmlElement& e, const juce::String& attribute, int absent);
+// The leading decimal integer of a text, read as readInteger() reads an attribute.
+int parseInteger (const juce::String& text);
 
 // The program of a document: first child of the first "programs" of the root "orv".
 juce::XmlElement* programOf (const juce::XmlElement* root);

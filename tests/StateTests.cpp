@@ -146,6 +146,13 @@ TEST (State, BlocksThatAreNotTheFrameworksXmlChangeNothing)
     const auto hiddenDepth = "<orv><programs><program y\"" + deep;
     cases.push_back ({ "deep nesting after a malformed attribute",
                        blockWith (magic, (juce::uint32) hiddenDepth.length(), hiddenDepth) });
+    // names that are not XML names (the framework asserts on them)
+    cases.push_back ({ "attribute name starting with a digit",
+                       blockWith (magic, 200, "<orv><programs><program 1a=\"0\" mastervolume=\"0\"/></programs></orv>") });
+    cases.push_back ({ "attribute name starting with a hyphen",
+                       blockWith (magic, 200, "<orv><programs><program -a=\"0\" mastervolume=\"0\"/></programs></orv>") });
+    cases.push_back ({ "element name starting with a dot",
+                       blockWith (magic, 200, "<orv><programs><.p/><program mastervolume=\"0\"/></programs></orv>") });
     cases.push_back ({ "document type", blockWith (magic, 300,
                                                    "<!DOCTYPE orv [<!ENTITY a \"&a;&a;\">]><orv><programs><program "
                                                    "programname=\"&a;\" mastervolume=\"0\"/></programs></orv>") });
@@ -154,6 +161,17 @@ TEST (State, BlocksThatAreNotTheFrameworksXmlChangeNothing)
         auto bad = blockWith (magic, 200, text);
         static_cast<char*> (bad.getData())[8 + text.indexOf ("x\"")] = (char) 0xff; // not UTF-8
         cases.push_back ({ "invalid utf-8", bad });
+    }
+    for (const char* sequence : { "\xc0\x80", "\xed\xa0\x80", "\xf4\x90\x80\x80" }) // overlong, surrogate, too large
+    {
+        const std::string raw = std::string ("<orv><programs><program programname=\"x") + sequence
+                                + " and more\" mastervolume=\"0\"/></programs></orv>";
+        juce::MemoryOutputStream block;
+        block.writeInt ((int) magic);
+        block.writeInt ((int) raw.size());
+        block.write (raw.data(), raw.size());
+        block.writeByte (0);
+        cases.push_back ({ "malformed utf-8", block.getMemoryBlock() });
     }
 
     OrvCore core;

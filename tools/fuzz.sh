@@ -1,9 +1,10 @@
 #!/bin/sh
-# Builds the libFuzzer target over the host-state and program readers with clang, address and
-# undefined-behaviour sanitizers, and runs it for a bounded time.
+# Builds the libFuzzer target over the host-state, program and ".tun" tuning readers with clang,
+# address and undefined-behaviour sanitizers, and runs it for a bounded time.
 #   tools/fuzz.sh [seconds]      (default 60; build folder: $FUZZ_BUILD_DIR or build-fuzz)
-# Exits non-zero when the build fails or the fuzzer finds a crash, a sanitizer report or a broken
-# invariant (a parameter, tuning entry or calibration value out of range or not finite).
+# Exits non-zero when the build fails or the fuzzer finds a crash, a sanitizer report, a framework
+# assertion or a broken invariant (a parameter, tuning entry or calibration value out of range or
+# not finite).
 set -e
 cd "$(dirname "$0")/.."
 SECONDS_TO_RUN="${1:-60}"
@@ -15,7 +16,7 @@ CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInf
 cmake --build "$BUILD_DIR" --target orv_state_fuzz -j "$JOBS"
 
 # Seeds: real programs of each stored version from the factory bank, as preset text (mode 2),
-# as a current-layer load (mode 3) and wrapped in a state block (mode 1).
+# as a current-layer load (mode 3) and wrapped in a state block (mode 1); a tuning file (mode 4).
 CORPUS="$BUILD_DIR/fuzz-corpus"
 mkdir -p "$CORPUS"
 python3 - "$CORPUS" <<'PY'
@@ -32,6 +33,11 @@ for version, p in picks.items():
     doc = (head + p + "</programs></orv>").encode("utf-8")
     for mode in (1, 2, 3):
         Path(sys.argv[1], "v%s-mode%d" % (version, mode)).write_bytes(bytes([mode]) + doc)
+# Tuning files (mode 4): an exact-tuning section after a plain one, with comments and other lines.
+notes = "".join("note %d=%.6f\r\n" % (n, n * 100.0 + (n % 12) * 3.5) for n in range(128))
+tun = ("; a tuning file\r\n[Tuning]\r\n" + notes + "[Exact Tuning]\r\nbasefreq = 8.1757989156\r\n" + notes
+       + "[Other]\r\nnote 1=0\r\n")
+Path(sys.argv[1], "tun-mode4").write_bytes(bytes([4]) + tun.encode("ascii"))
 PY
 
 WORK="$(mktemp -d)"

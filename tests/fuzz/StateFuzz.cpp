@@ -1,18 +1,21 @@
 // Feeds arbitrary bytes to one processor as a host state block, as a state block around the bytes,
-// and as preset text (whole program and current layer). Every parameter, tuning entry and
-// calibration value must stay finite and in range afterwards.
+// as preset text (whole program and current layer) and as a ".tun" tuning file. Every parameter,
+// tuning entry and calibration value must stay finite and in range afterwards. A framework
+// assertion is a finding too: it aborts the run like a crash, so the input is kept.
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 #include "engine/SynthEngine.h"
 #include "engine/SynthEngineState.h"
 #include "processor/OrvCore.h"
 #include "processor/ProgramXml.h"
+#include "ui/presets/TuningFileReader.h"
 
 namespace
 {
-// Kept for the whole run (and reachable, so the leak check at exit ignores them).
+// Kept for the whole run; shutDown() deletes them at exit.
 juce::ScopedJuceInitialiser_GUI* framework = nullptr;
 OrvCore* core = nullptr;
 
@@ -20,6 +23,33 @@ void check (bool condition)
 {
     if (! condition)
         std::abort();
+}
+
+// The framework reports its assertions through the current logger (assertion logging is on in
+// every build): while the processor is built or an input runs, print them and abort, so the
+// fuzzer records the input. Reports made as the process exits are only printed.
+struct AssertionsAbort : juce::Logger
+{
+    bool armed = false;
+
+    void logMessage (const juce::String& message) override
+    {
+        std::fprintf (stderr, "%s\n", message.toRawUTF8());
+        if (armed && message.startsWith ("JUCE Assertion failure"))
+            std::abort();
+    }
+};
+AssertionsAbort assertions;
+
+// Deletes the processor and the framework before the framework's static objects go, so its
+// leak and singleton checks see a clean shutdown.
+void shutDown()
+{
+    delete core;
+    core = nullptr;
+    delete framework;
+    framework = nullptr;
+    juce::Logger::setCurrentLogger (nullptr);
 }
 
 void checkInvariants()
@@ -52,8 +82,12 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
     home.getChildFile (".config/Brenwick/ORV-Q-7/presets").createDirectory();
     setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
 
+    juce::Logger::setCurrentLogger (&assertions);
+    assertions.armed = true;
     framework = new juce::ScopedJuceInitialiser_GUI();
     core = new OrvCore();
+    assertions.armed = false;
+    std::atexit (shutDown);
     return 0;
 }
 
@@ -61,9 +95,10 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
-    const int mode = data[0] % 4;
+    const int mode = data[0] % 5;
     ++data;
     --size;
+    assertions.armed = true;
 
     if (mode == 0)
     {
@@ -78,12 +113,20 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         block.writeByte (0);
         core->setStateInformation (block.getData(), (int) block.getDataSize());
     }
-    else
+    else if (mode < 4)
     {
         const auto text = ProgramXml::textFromBytes (data, size);
         core->loadPreset (text, "/fuzz/input.pq7k", "input", mode == 3);
     }
+    else
+    {
+        auto& state = *core->engine->getState();
+        parseTunFile (TuningFileReader::textFromBytes (data, size), "input.tun", state);
+        for (auto& pitch : state.tuningTable)
+            check (pitch.load() >= 0.0f); // equal temperament or a pitch read, never negative
+    }
 
     checkInvariants();
+    assertions.armed = false;
     return 0;
 }
