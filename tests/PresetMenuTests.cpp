@@ -478,7 +478,7 @@ TEST (PresetMenuActions, TuningResetAndLock)
     EXPECT_FALSE (f.core.lockTuning);
 }
 
-TEST (PresetMenuActions, TuningDialogStartsAtTheRememberedFile)
+TEST (PresetMenuActions, TuningImportAppliesTheFileAndRemembersIt)
 {
     ChooserFixture f;
     const auto tun = f.home.getChildFile ("tunings/Just.tun");
@@ -494,8 +494,13 @@ TEST (PresetMenuActions, TuningDialogStartsAtTheRememberedFile)
     EXPECT_EQ (first.parent, &f.panel);
     EXPECT_FALSE (storedSetting (ParamIds::tuningDirectory).has_value());
 
+    // the import applies even while the tuning is locked, and names the tuning after the file
+    f.core.lockTuning = true;
     f.dialogs->fileAnswer = tun;
     f.chooser.handleMenuResult (PresetChooser::loadTuningId);
+    EXPECT_FLOAT_EQ (engineState (f.core).getNotePitch (69), 69.5f);
+    EXPECT_FLOAT_EQ (engineState (f.core).getNotePitch (70), 70.0f);
+    EXPECT_EQ (engineState (f.core).tuningName.get(), "Just.tun");
     EXPECT_EQ (storedSetting (ParamIds::tuningDirectory).value_or (""), tun.getFullPathName() + "/");
     f.chooser.handleMenuResult (PresetChooser::loadTuningId);
     EXPECT_EQ (f.dialogs->requests.back().start, tun);

@@ -21,8 +21,4 @@ Listing list (const juce::File& folder, const juce::String& pattern);
 // The folder's path with every link resolved, as the system's bytes; empty when it cannot be
 // resolved. Two paths to one real folder give the same text.
 std::string realPath (const juce::File& folder);
-
-// True when the bytes are well-formed UTF-8 (no overlong forms, surrogates or code points past
-// U+10FFFF).
-bool isWellFormedUtf8 (const char* bytes, size_t numBytes) noexcept;
 } // namespace PresetFolderScan

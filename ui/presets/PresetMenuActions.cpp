@@ -6,11 +6,7 @@
 #include "processor/PresetFiles.h"
 #include "ui/presets/FolderOpener.h"
 #include "ui/presets/PresetFileNames.h"
-
-#if __has_include ("ui/presets/TuningFileReader.h")
- #include "ui/presets/TuningFileReader.h"
- #define ORV_HAS_TUNING_READER 1
-#endif
+#include "ui/presets/TuningFileReader.h"
 
 namespace
 {
@@ -128,9 +124,7 @@ void loadTuningWithDialog (OrvCore& processor, PresetDialogs& dialogs, juce::Com
     {
         if (file.has_value() && canBeRead (*file))
         {
-           #if ORV_HAS_TUNING_READER
             parseTunFile (TuningFileReader::readText (*file), file->getFileName(), *processor.engine->getState());
-           #endif
             store (processor, ParamIds::tuningDirectory, withTrailingSeparator (file->getFullPathName()));
         }
         finish (onDone);
