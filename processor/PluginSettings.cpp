@@ -89,6 +89,15 @@ juce::String PluginSettings::getPresetDirectory()
     return appendPresetsFolder (withTrailingSeparator (settingsFolder.getFullPathName()) + applicationName);
 }
 
+void PluginSettings::setScale (double scale)
+{
+    // jmax keeps its first argument for a NaN, so NaN becomes the lower limit
+    scale = juce::jmin (10.0, juce::jmax ((double) 0.1f, scale));
+    auto& file = getFile();
+    file.setValue (ParamIds::scale, scale);
+    file.saveIfNeeded();
+}
+
 void PluginSettings::writeFactoryPresets (const juce::XmlElement& bank)
 {
     const juce::File folder (getPresetDirectory());

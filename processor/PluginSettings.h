@@ -21,6 +21,10 @@ public:
     // exist yet. An existing default preset is never replaced.
     void writeFactoryPresets (const juce::XmlElement& bank);
 
+    // Stores the editor's scale under "scale", clamped to 0.1f..10 (a value that is not a number
+    // stores 0.1f), and saves the file at once when its text changed. Message thread.
+    void setScale (double scale);
+
     // The factory bank compiled into the plug-in, parsed; none if it does not parse.
     static std::unique_ptr<juce::XmlElement> loadFactoryBank();
 

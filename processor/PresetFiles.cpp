@@ -58,6 +58,12 @@ juce::Array<juce::File> findSorted (const juce::File& folder, const juce::String
             pending.push_back (directory / name);
     }
 
+    sortNaturally (files);
+    return files;
+}
+
+void sortNaturally (juce::Array<juce::File>& files)
+{
     struct NaturalIgnoringCase
     {
         static int compareElements (const juce::File& a, const juce::File& b)
@@ -66,7 +72,6 @@ juce::Array<juce::File> findSorted (const juce::File& folder, const juce::String
         }
     } comparator;
     files.sort (comparator);
-    return files;
 }
 
 juce::String readText (const juce::File& file)

@@ -13,6 +13,9 @@ namespace PresetFiles
 // Entries whose names are not well-formed UTF-8, and those that cannot be read, are left out.
 juce::Array<juce::File> findSorted (const juce::File& folder, const juce::String& pattern);
 
+// Sorts files by full path in natural order ignoring case: the order of findSorted.
+void sortNaturally (juce::Array<juce::File>& files);
+
 // A preset file's whole text; empty when it cannot be read or is larger than any program.
 juce::String readText (const juce::File& file);
 

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// Opening a folder in the system's file manager without a shell in between, so a folder name
+// holding "$(...)", back quotes or quotes is passed on as it stands and runs nothing. Used by the
+// preset menu ("Show Presets Folder...") and the preset browser (OPEN FOLDER). Message thread.
+namespace FolderOpener
+{
+// The argument list that opens `folder` on Linux: { "xdg-open", full path }. Empty when `folder`
+// is not an existing directory (a file, even an executable one, is never started).
+juce::StringArray commandFor (const juce::File& folder);
+
+// Opens an existing directory; true when the file manager was started. On Linux the argument
+// list above is started as a child process (found on PATH, no shell, output discarded) and not
+// waited for. On Windows the folder goes to juce::File::startAsProcess.
+bool open (const juce::File& folder);
+} // namespace FolderOpener

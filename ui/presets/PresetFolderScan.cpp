@@ -1,0 +1,60 @@
+#include "ui/presets/PresetFolderScan.h"
+#include "processor/PresetFiles.h"
+#include "processor/ProgramXml.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace PresetFolderScan
+{
+namespace
+{
+// The entry as a framework file, or none when its name cannot be held in a framework string.
+juce::File fileFor (const fs::path& entry)
+{
+    const auto fileName = entry.filename();
+    const auto& name = fileName.native();
+    if (! ProgramXml::isWellFormedUtf8 (name.data(), name.size()))
+        return {};
+    const auto& full = entry.native();
+    return juce::File (juce::String::fromUTF8 (full.data(), (int) full.size()));
+}
+} // namespace
+
+Listing list (const juce::File& folder, const juce::String& pattern)
+{
+    Listing listing;
+    const auto& path = folder.getFullPathName();
+    if (path.isEmpty())
+        return listing;
+
+    const auto caseSensitive = juce::File::areFileNamesCaseSensitive();
+    std::error_code error;
+    fs::directory_iterator it (fs::path (path.toStdString()), fs::directory_options::skip_permission_denied, error);
+    for (const fs::directory_iterator end; ! error && it != end; it.increment (error))
+    {
+        const auto file = fileFor (it->path());
+        if (file == juce::File())
+            continue;
+
+        std::error_code statError;
+        if (it->is_directory (statError))
+            listing.folders.add (file);
+        else if (it->is_regular_file (statError) && file.getFileName().matchesWildcard (pattern, ! caseSensitive))
+            listing.files.add (file);
+    }
+
+    PresetFiles::sortNaturally (listing.files);
+    PresetFiles::sortNaturally (listing.folders);
+    return listing;
+}
+
+std::string realPath (const juce::File& folder)
+{
+    std::error_code error;
+    const auto real = fs::canonical (fs::path (folder.getFullPathName().toStdString()), error);
+    return error ? std::string() : real.string();
+}
+} // namespace PresetFolderScan

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <functional>
+
+#include "ui/presets/PresetDialogs.h"
+
+class OrvCore;
+
+// Saving the current program through the save dialog: the dialog suggests the program's name in
+// the current preset's folder (else the preset folder); the program takes the name of the file
+// chosen, the file is written, and it becomes the current preset. `onDone` runs when the action
+// has ended, saved or cancelled. Used by the preset menu and the front panel's save icon.
+void savePresetWithDialog (OrvCore& processor, PresetDialogs& dialogs, std::function<void()> onDone = {});
+
+// The preset menu's actions on the processor, its settings file and the engine's tuning. Settings
+// are written to the settings file at once. Message thread only.
+namespace PresetMenuActions
+{
+using Done = std::function<void()>;
+// Sets the editor's size, keeping its position.
+using EditorResizer = std::function<void (int width, int height)>;
+
+// Dialog actions: each ends (changing nothing when the dialog is cancelled or the chosen file
+// cannot be read) and then runs `onDone`. `parent` hosts a dialog that is not a native one.
+void loadPresetWithDialog (OrvCore&, PresetDialogs&, juce::Component* parent, Done onDone);
+void movePresetFolderWithDialog (OrvCore&, PresetDialogs&, juce::Component* parent, Done onDone);
+void loadTuningWithDialog (OrvCore&, PresetDialogs&, juce::Component* parent, Done onDone);
+
+// Where the tuning dialog opens: the remembered ".tun" location when it still exists, else the
+// preset folder.
+juce::File tuningDialogStart (OrvCore&);
+
+// Writes the current program as "Default.pq7k" in the preset folder (created when missing); the
+// program name and the current preset path stay.
+void saveDefaultPreset (OrvCore&);
+// Opens the preset folder in the file manager; false when it does not exist.
+bool showPresetFolder (OrvCore&);
+
+void toggleTuningLock (OrvCore&);
+void resetTuning (OrvCore&);
+// Each inverts its switch and stores the new state in the settings file.
+void toggleProgramChangeDisabled (OrvCore&);
+void toggleMidiOutputDisabled (OrvCore&);
+// Sets "engineoff" to 0 when it is above 0, else to 1, without notifying the host.
+void toggleAudioOutput (OrvCore&);
+
+// The editor size at `scale` for the panel with or without the keyboard (1614 x 1004 or 824
+// units), each side computed in single precision and truncated: 1210 x 753 or 618 at 0.75.
+juce::Point<int> editorSizeFor (float scale, bool keyboardVisible) noexcept;
+// Stores the default scale and sizes the editor for it and the stored keyboard setting.
+void restorePluginSize (OrvCore&, const EditorResizer& resizeEditor);
+} // namespace PresetMenuActions
