@@ -91,10 +91,8 @@ juce::String PluginSettings::getPresetDirectory()
 
 void PluginSettings::setScale (double scale)
 {
-    // jmax keeps its first argument for a NaN, so NaN becomes the lower limit
-    scale = juce::jmin (10.0, juce::jmax ((double) 0.1f, scale));
     auto& file = getFile();
-    file.setValue (ParamIds::scale, scale);
+    file.setValue (ParamIds::scale, clampScale (scale));
     file.saveIfNeeded();
 }
 
@@ -130,14 +128,6 @@ void PluginSettings::writeFactoryPresets (const juce::XmlElement& bank)
 
 double PluginSettings::clampScale (double scale) noexcept
 {
+    // jmax keeps its first argument for a NaN, so NaN becomes the lower limit
     return juce::jmin (maximumScale, juce::jmax (minimumScale, scale));
-}
-
-void PluginSettings::setScale (double scale)
-{
-    if (! std::isfinite (scale))
-        return;
-    auto& file = getFile();
-    file.setValue ("scale", clampScale (scale));
-    file.saveIfNeeded();
 }

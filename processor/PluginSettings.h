@@ -33,11 +33,10 @@ public:
 
     static juce::PropertiesFile::Options makeOptions();
 
-    // The editor's scale: limits, and storing it under "scale" (clamped, saved at once).
+    // The limits of the editor's scale, and a scale brought within them (NaN gives the lower).
     static constexpr double minimumScale = (double) 0.1f;
     static constexpr double maximumScale = 10.0;
     static double clampScale (double scale) noexcept;
-    void setScale (double scale);
 
 private:
     juce::ApplicationProperties properties;

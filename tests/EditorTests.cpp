@@ -60,7 +60,7 @@ TEST (Editor, FirstOpeningWithoutSettingsHidesTheKeyboardAtTheDefaultScale)
     EXPECT_EQ (open.editor->getHeight(), 618);
     EXPECT_EQ (open.panel().getHeight(), 824);
     EXPECT_TRUE (open.editor->getKeyboardButton().getToggleState());
-    EXPECT_EQ (open.editor->getKeyboardButton().getButtonText(), "SHOW KEYB");
+    EXPECT_EQ (open.editor->getKeyboardButton().getCaption(), "SHOW KEYB");
     EXPECT_FALSE (open.panel().getKeyboardPanel().isVisible());
     EXPECT_NEAR (core.settings.getFile().getDoubleValue (ParamIds::scale), 1210.0 / 1614.0, 1e-6);
 }
@@ -76,8 +76,9 @@ TEST (Editor, StoredScaleSizesTheEditorWithinItsLimits)
         { "0.5", 807, 412 },
         { "1", 1614, 824 },
         { "nan", 1210, 618 },      // not a number: the default scale
-        { "inf", 2000, 1021 },     // clamped to 10, then to the size limits at the aspect ratio
-        { "0.01", 201, 201 },      // clamped to 0.1 (161 x 82), then to the minimum size
+        { "inf", 1210, 618 },      // not finite: the default scale
+        { "1e9", 2000, 1021 },     // clamped to 10, then to the size limits at the aspect ratio
+        { "0.01", 394, 201 },      // clamped to 0.1 (161 x 82), then to the minimum height
     };
     for (const auto& c : cases)
     {
@@ -120,7 +121,7 @@ TEST (Editor, KeyboardToggleKeepsTheWidthAndIsRemembered)
         EXPECT_EQ (open.editor->getHeight(), (int) (1004 * (1210.0 / 1614.0)));
         EXPECT_EQ (open.panel().getHeight(), 1004);
         EXPECT_TRUE (open.panel().getKeyboardPanel().isVisible());
-        EXPECT_EQ (button.getButtonText(), "HIDE KEYB");
+        EXPECT_EQ (button.getCaption(), "HIDE KEYB");
         EXPECT_TRUE (core.settings.getFile().getBoolValue (ParamIds::keyboardVisible));
     }
     OpenEditor reopened (core);
@@ -166,6 +167,15 @@ TEST (Editor, ManyEditorsKeepTheSharedLookAndFeel)
     EXPECT_EQ (dynamic_cast<OrvLookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr);
 }
 
+TEST (Editor, LogoStaysLeftOfTheRule)
+{
+    OrvSharedLookAndFeel lookAndFeel;
+    const auto font = OrvScalableComponent::logoFont();
+    EXPECT_LE (font.getStringWidthFloat (OrvScalableComponent::logoText), OrvScalableComponent::logoMaxWidth + 0.5f);
+    EXPECT_LE (font.getHorizontalScale(), 1.8f);
+    EXPECT_GT (font.getStringWidthFloat (OrvScalableComponent::logoText), 200.0f);
+}
+
 TEST (Editor, FrontPanelPictures)
 {
     orvtest::useFreshHome();
@@ -179,6 +189,7 @@ TEST (Editor, FrontPanelPictures)
             core.settings.getFile().setValue (ParamIds::keyboardVisible, keyboard);
             OpenEditor open (core);
             auto& panel = open.panel();
+            panel.getDisplay().timerCallback();
             const auto image = panel.createComponentSnapshot (panel.getLocalBounds(), true, 1.0f);
             EXPECT_EQ (image.getHeight(), keyboard ? 1004 : 824);
             EXPECT_EQ (image.getPixelAt (3, 300), PanelPalette().c0);

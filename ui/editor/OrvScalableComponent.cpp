@@ -4,6 +4,7 @@
 #include "processor/ParamIds.h"
 #include "processor/Params.h"
 #include "ui/controls/OrvIcons.h"
+#include "ui/editor/OrvComponent.h"
 #include "ui/editor/OrvLayerComponent.h"
 #include "ui/editor/ServiceControlDialog.h"
 #include "ui/presets/OrvPresetBrowserComponent.h"
@@ -172,9 +173,12 @@ void OrvScalableComponent::buildTopBar()
 
 void OrvScalableComponent::buildPresetBox (OrvComponent* editor)
 {
-    presetBox.setUp (*core, *this, editor);
-    presetBox.setBounds (getWidth() / 2 - 200, 10, 400, 30);
-    addAndMakeVisible (presetBox);
+    // "Restore original plug-in size" sets the editor's size directly, keeping its position.
+    juce::Component::SafePointer<juce::Component> editorComponent (editor);
+    presetBox.setup (*core, *this, [editorComponent] (int width, int height) {
+        if (editorComponent != nullptr)
+            editorComponent->setBounds (editorComponent->getX(), editorComponent->getY(), width, height);
+    });
 }
 
 void OrvScalableComponent::buildLeftColumn()
@@ -286,9 +290,11 @@ OrvLayerComponent* OrvScalableComponent::getShownLayerPanel() const noexcept
     return nullptr;
 }
 
-PanelBindingList OrvScalableComponent::getAllBindings() const
+PanelBindingList OrvScalableComponent::getAllBindings()
 {
     auto all = bindings;
+    all.push_back ({ &presetBox.getPreviousButton(), "presetdown" });
+    all.push_back ({ &presetBox.getNextButton(), "presetup" });
     for (auto* layer : { lowerPanel.get(), upperPanel.get() })
         if (layer != nullptr)
             for (const auto& b : layer->getBindings())

@@ -12,6 +12,7 @@
 #include "ui/controls/PanelPalette.h"
 #include "ui/editor/PanelBindings.h"
 #include "ui/presets/PresetComponent.h"
+#include "ui/presets/PresetDialogs.h"
 #include <memory>
 
 class OrvComponent;
@@ -48,7 +49,7 @@ public:
     void timerCallback() override;
 
     // Every control bound to a parameter: the front panel's own and those of both layer panels.
-    PanelBindingList getAllBindings() const;
+    PanelBindingList getAllBindings();
 
     OrvKeyboardComponent& getKeyboardPanel() noexcept { return keyboardPanel; }
     OrvDisplay& getDisplay() noexcept { return display; }
@@ -58,6 +59,11 @@ public:
     OrvLayerComponent* getShownLayerPanel() const noexcept;
     PresetComponent& getPresetBox() noexcept { return presetBox; }
     const PanelBindingList& getOwnBindings() const noexcept { return bindings; }
+
+    // The product name in the logo face, at most as wide as the left column (x 18 to the rule).
+    static const char* const logoText;
+    static constexpr int logoMaxWidth = 270;
+    static juce::Font logoFont();
 
     // The band painted behind the layer knob row, from the upper layer's pan knob.
     static juce::Rectangle<int> knobRowBand (juce::Rectangle<int> panKnob, int panelWidth);
@@ -123,6 +129,7 @@ private:
     OrvCore* core = nullptr;
     std::unique_ptr<ServiceControlDialog> serviceDialog;
     PanelBindingList bindings;
+    NativePresetDialogs saveDialogs;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvScalableComponent)
 };

@@ -8,7 +8,7 @@
 #include "ui/editor/OrvScalableComponent.h"
 #include "ui/editor/ServiceControlDialog.h"
 #include "ui/presets/OrvPresetBrowserComponent.h"
-#include "ui/presets/PresetActions.h"
+#include "ui/presets/PresetMenuActions.h"
 #include "ui/presets/PresetBrowser.h"
 
 namespace
@@ -44,7 +44,7 @@ void OrvScalableComponent::buttonClicked (juce::Button* button)
     if (button == fileButton.get() && pressed)
         showPresetBrowser (false);
     if (button == saveButton.get() && pressed)
-        savePresetWithDialog (*core, this);
+        savePresetWithDialog (*core, saveDialogs);
     if (button == loadButton.get() && pressed)
         showPresetBrowser (true);
     if (button == undoButton.get() && pressed)
@@ -106,7 +106,7 @@ void OrvScalableComponent::timerCallback()
         undo.clearUndoHistory();
         programNameChanged = false;
     }
-    if (presetBox.getChooser().updateProgramName())
+    if (presetBox.getChooser() != nullptr && presetBox.getChooser()->updateProgramName())
         programNameChanged = true;
     if (core->engine->getState()->serviceDialogShown.load())
         refreshServiceRows();

@@ -25,6 +25,19 @@ void drawFaderPairBracket (juce::Graphics& g, const juce::Component& first, cons
 }
 } // namespace
 
+const char* const OrvScalableComponent::logoText = "ORV Q-7";
+
+juce::Font OrvScalableComponent::logoFont()
+{
+    // The logo face is stretched to 1.8 times its width, but never past the left column's rule:
+    // a stand-in face wider than the one the panel was drawn for is narrowed to fit.
+    auto font = juce::Font ("arialbolt", 50.0f, juce::Font::bold).withHorizontalScale (1.8f);
+    const float width = font.getStringWidthFloat (logoText);
+    if (width > (float) logoMaxWidth)
+        font.setHorizontalScale (1.8f * (float) logoMaxWidth / width);
+    return font;
+}
+
 juce::Rectangle<int> OrvScalableComponent::knobRowBand (juce::Rectangle<int> panKnob, int panelWidth)
 {
     return { 308, panKnob.getY() - 50, panelWidth - 328, panKnob.getHeight() + 70 };
@@ -38,8 +51,8 @@ void OrvScalableComponent::paint (juce::Graphics& g)
     g.fillAll (palette.c0);
 
     g.setColour (juce::Colour (0xffaaaaaa));
-    g.setFont (juce::Font ("arialbolt", 50.0f, juce::Font::bold).withHorizontalScale (1.8f));
-    g.drawText ("ORV Q-7", juce::Rectangle<float> (18.0f, 45.0f, 380.0f, 30.0f), juce::Justification::topLeft, true);
+    g.setFont (logoFont());
+    g.drawText (logoText, juce::Rectangle<float> (18.0f, 45.0f, 380.0f, 30.0f), juce::Justification::topLeft, true);
 
     g.setColour (captionColour.withAlpha ((juce::uint8) 0x4c));
     g.fillRect (292, 45, 2, 769);
