@@ -14,11 +14,10 @@ namespace
 // The entry as a framework file, or none when its name cannot be held in a framework string.
 juce::File fileFor (const fs::path& entry)
 {
-    const auto fileName = entry.filename();
-    const auto& name = fileName.native();
+    const auto name = entry.filename().u8string();
     if (! ProgramXml::isWellFormedUtf8 (name.data(), name.size()))
         return {};
-    const auto& full = entry.native();
+    const auto full = entry.u8string();
     return juce::File (juce::String::fromUTF8 (full.data(), (int) full.size()));
 }
 } // namespace
@@ -32,7 +31,7 @@ Listing list (const juce::File& folder, const juce::String& pattern)
 
     const auto caseSensitive = juce::File::areFileNamesCaseSensitive();
     std::error_code error;
-    fs::directory_iterator it (fs::path (path.toStdString()), fs::directory_options::skip_permission_denied, error);
+    fs::directory_iterator it (fs::u8path (path.toStdString()), fs::directory_options::skip_permission_denied, error);
     for (const fs::directory_iterator end; ! error && it != end; it.increment (error))
     {
         const auto file = fileFor (it->path());
@@ -54,7 +53,7 @@ Listing list (const juce::File& folder, const juce::String& pattern)
 std::string realPath (const juce::File& folder)
 {
     std::error_code error;
-    const auto real = fs::canonical (fs::path (folder.getFullPathName().toStdString()), error);
+    const auto real = fs::canonical (fs::u8path (folder.getFullPathName().toStdString()), error);
     return error ? std::string() : real.string();
 }
 } // namespace PresetFolderScan
