@@ -12,7 +12,6 @@
 #include "ui/controls/PanelPalette.h"
 #include "ui/editor/PanelBindings.h"
 #include "ui/presets/PresetComponent.h"
-#include "ui/presets/PresetDialogs.h"
 #include <memory>
 
 class OrvComponent;
@@ -129,7 +128,6 @@ private:
     OrvCore* core = nullptr;
     std::unique_ptr<ServiceControlDialog> serviceDialog;
     PanelBindingList bindings;
-    NativePresetDialogs saveDialogs;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvScalableComponent)
 };

@@ -43,8 +43,10 @@ void OrvScalableComponent::buttonClicked (juce::Button* button)
         applyLayerClipboardText (juce::SystemClipboard::getTextFromClipboard());
     if (button == fileButton.get() && pressed)
         showPresetBrowser (false);
-    if (button == saveButton.get() && pressed)
-        savePresetWithDialog (*core, saveDialogs);
+    // The save icon shares the preset menu's dialogs, so only one file dialog is ever open.
+    if (button == saveButton.get() && pressed && presetBox.getChooser() != nullptr)
+        savePresetWithDialog (*core, presetBox.getChooser()->getDialogs(),
+                              [box = &presetBox] { box->getChooser()->updateProgramName(); });
     if (button == loadButton.get() && pressed)
         showPresetBrowser (true);
     if (button == undoButton.get() && pressed)
