@@ -11,7 +11,7 @@ PKGS="build-essential cmake pkg-config git ccache \
   libcurl4-openssl-dev libfontconfig1-dev \
   libgtest-dev libgmock-dev libbenchmark-dev \
   clang libclang-rt-14-dev \
-  fst-dev ardour xvfb x11-utils python3"
+  fst-dev ardour xvfb xauth x11-utils xdotool python3"
 missing=""
 for p in $PKGS; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

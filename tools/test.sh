@@ -22,7 +22,10 @@ in_tmp_home() { HOME="$TMP_HOME" XDG_CACHE_HOME="$TMP_HOME/.cache" "$@"; }
 echo "== Release build and tests"
 cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release
 cmake --build "$BUILD_DIR" -j "$JOBS"
-(cd "$BUILD_DIR" && in_tmp_home ctest -j "$JOBS" --output-on-failure)
+(cd "$BUILD_DIR" && in_tmp_home ctest -j "$JOBS" -LE x11 --output-on-failure)
+
+echo "== Real-window tests under a virtual X server"
+(cd "$BUILD_DIR" && in_tmp_home xvfb-run -a -s "-screen 0 1920x1200x24" ctest -L x11 --output-on-failure)
 
 echo "== Unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_SANITIZE=address,undefined
