@@ -1,6 +1,7 @@
 # Shared by the editor window tests (sourced, not run): the editor's expected size, the host
 # tool's editor command run in the background, and real X input through xdotool.
-# Needs: orvhost, xdotool, xwininfo (x11-utils), identify (imagemagick), awk.
+# The sourcing script sets `tool` to the orvhost binary first.
+# Needs: xdotool, xwininfo (x11-utils), identify (imagemagick), awk.
 
 # The design size of the editor the plug-in returns: width, height with the on-screen keyboard
 # hidden, height with it shown. The window is these times the stored scale, truncated (the
@@ -11,6 +12,11 @@ EDITOR_DESIGN_HEIGHT=560
 EDITOR_DESIGN_HEIGHT_KEYBOARD=720
 # The scale when none is stored.
 EDITOR_DEFAULT_SCALE=0.75
+
+# In a build with AddressSanitizer: full stacks, so that lsan-x11.supp can name the framework's
+# one known leak by its function (other builds ignore these variables).
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0"
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan-x11.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 # Skips the test (exit code 77, ctest's SKIP_RETURN_CODE) without an X display.
 need_display() {
