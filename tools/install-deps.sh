@@ -1,5 +1,7 @@
 #!/bin/sh
-# Installs every Debian package the build, the tests and the CI checks need.
+# Installs every Debian package the build, the tests and the CI checks need. The editor window
+# tests use a virtual X display (xvfb, xauth), real input (xdotool), window geometry (x11-utils)
+# and picture checks (imagemagick).
 set -e
 SUDO=""
 if [ "$(id -u)" != "0" ]; then SUDO="sudo"; fi
@@ -11,7 +13,8 @@ PKGS="build-essential cmake pkg-config git ccache \
   libcurl4-openssl-dev libfontconfig1-dev \
   libgtest-dev libgmock-dev libbenchmark-dev \
   clang libclang-rt-14-dev \
-  fst-dev ardour xvfb xauth x11-utils xdotool python3"
+  fst-dev ardour python3 \
+  xvfb xauth xdotool x11-utils imagemagick"
 missing=""
 for p in $PKGS; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -1,7 +1,9 @@
 #!/bin/sh
 # Installs what the tests need, builds everything and runs the whole test suite:
-#   1. the Release build with every test (unit tests, real hosts' scanners, the host tool);
-#   2. the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer;
+#   1. the Release build with every test (unit tests, real hosts' scanners, the host tool), then
+#      the editor window tests (label x11) on a virtual X display;
+#   2. the unit tests and the editor window tests again under AddressSanitizer and
+#      UndefinedBehaviorSanitizer;
 #   3. the multi-threaded stress test under ThreadSanitizer;
 #   4. the fuzzer over the host-state and program readers, for a bounded time.
 # Environment: JOBS (default: all cores), FUZZ_SECONDS (default 60).
@@ -18,20 +20,24 @@ export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 TMP_HOME="$(mktemp -d)"
 trap 'rm -rf "$TMP_HOME"' EXIT
 in_tmp_home() { HOME="$TMP_HOME" XDG_CACHE_HOME="$TMP_HOME/.cache" "$@"; }
+# The editor window tests open real windows: each run gets a virtual X display of its own.
+on_virtual_display() { xvfb-run -a -s "-screen 0 1920x1200x24" "$@"; }
 
 echo "== Release build and tests"
 cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release
 cmake --build "$BUILD_DIR" -j "$JOBS"
 (cd "$BUILD_DIR" && in_tmp_home ctest -j "$JOBS" -LE x11 --output-on-failure)
 
-echo "== Real-window tests under a virtual X server"
-(cd "$BUILD_DIR" && in_tmp_home xvfb-run -a -s "-screen 0 1920x1200x24" ctest -L x11 --output-on-failure)
+echo "== Editor windows on a virtual X display"
+(cd "$BUILD_DIR" && in_tmp_home on_virtual_display ctest -L x11 --output-on-failure)
 
-echo "== Unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+echo "== Unit tests and editor windows under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_SANITIZE=address,undefined
-cmake --build build-asan -j "$JOBS" --target orv_tests
+cmake --build build-asan -j "$JOBS" --target orv_tests orv_x11_tests orvhost OrvQ7_VST3 OrvQ7_VST
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     in_tmp_home ctest -j "$JOBS" -L unit --output-on-failure)
+(cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    in_tmp_home on_virtual_display ctest -L x11 --output-on-failure)
 
 echo "== Stress test under ThreadSanitizer"
 in_tmp_home ./tools/ci-sanitizers.sh thread

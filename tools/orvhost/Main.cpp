@@ -3,12 +3,14 @@
 //   orvhost info <plugin>             identity, buses and the plug-in's own parameters
 //   orvhost render <plugin> ...       plays MIDI into the plug-in and writes a WAV file (Render.h)
 //   orvhost state-roundtrip <plugin>  host state saved from one instance, restored into another
+//   orvhost editor <plugin> ...       the editor in a window on the X display (EditorCommand.h)
 //
 // <plugin> is a .vst3 bundle or a VST2 .so.
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <iostream>
 
+#include "EditorCommand.h"
 #include "HostSession.h"
 #include "Render.h"
 #include "StateRoundTrip.h"
@@ -21,6 +23,7 @@ void printUsage()
                  "       orvhost state-roundtrip <plugin> [--untouched NAME]...\n"
                  "  <plugin>: a .vst3 bundle or a VST2 .so\n";
     printRenderUsage (std::cerr);
+    printEditorUsage (std::cerr);
 }
 
 int runInfo (const juce::StringArray& args)
@@ -62,6 +65,8 @@ int main (int argc, char* argv[])
         return runRender (args);
     if (command == "state-roundtrip")
         return runStateRoundTrip (args);
+    if (command == "editor")
+        return runEditor (args);
     printUsage();
     return 2;
 }

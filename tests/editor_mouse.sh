@@ -1,0 +1,55 @@
+#!/bin/sh
+# Real mouse input from the X server on the editor's front panel, in a window opened by the host
+# tool through the format adapter:
+# - a click on SHOW/HIDE KEYB grows the window to the keyboard height and stores
+#   "keyboardvisible"; a second click shrinks it back and clears the setting;
+# - a drag up on the master volume knob raises its parameter as the host sees it, reported
+#   inside one change gesture.
+#   editor_mouse.sh <orvhost> <plugin> <work folder>
+set -e
+tool="$1"; plugin="$2"; work="$3"
+. "$(dirname "$0")/editor_x11_support.sh"
+need_display
+rm -rf "$work"; mkdir -p "$work"
+
+# Points on the front panel in design units (the editor scales them by the stored scale): the
+# centre of the keyboard button (1472, 784, 120, 22) and of the master volume knob (20, 202, 60, 60).
+KEYBOARD_BUTTON="1532 795"
+VOLUME_KNOB="50 232"
+VOLUME_PARAMETER="Master Volume"
+scale=$EDITOR_DEFAULT_SCALE
+
+# stored_keyboard_setting: the value of "keyboardvisible" in the settings file, or "none".
+stored_keyboard_setting() {
+  sed -n 's/.*name="keyboardvisible" val="\([^"]*\)".*/\1/p' "$(settings_file)" 2> /dev/null | grep . || echo none
+}
+
+echo "== SHOW/HIDE KEYB"
+fresh_home "$work/keyboard"
+start_editor "$work/keyboard.txt" "$plugin"
+check_size "X window before the click" "$(x_window_size "$WINDOW_ID")" "$(expected_size "$scale" 0)"
+click_design $KEYBOARD_BUTTON "$scale"
+check_size "X window after the click" "$(x_window_size "$WINDOW_ID")" "$(expected_size "$scale" 1)"
+[ "$(stored_keyboard_setting)" = 1 ] || { echo "keyboardvisible is $(stored_keyboard_setting), not 1"; exit 1; }
+click_design $KEYBOARD_BUTTON "$scale"
+check_size "X window after the second click" "$(x_window_size "$WINDOW_ID")" "$(expected_size "$scale" 0)"
+[ "$(stored_keyboard_setting)" = 0 ] || { echo "keyboardvisible is $(stored_keyboard_setting), not 0"; exit 1; }
+stop_editor
+check_size "editor at close" "$(sed -n 's/^closing 1: .*, editor \([0-9x]*\)$/\1/p' "$work/keyboard.txt")" \
+  "$(expected_size "$scale" 0)"
+
+echo "== drag on the master volume knob"
+fresh_home "$work/knob"
+start_editor "$work/knob.txt" "$plugin" --report-params
+drag_design $VOLUME_KNOB 0 -80 "$scale"
+stop_editor
+set -- $(param_values "$work/knob.txt" "$VOLUME_PARAMETER")
+[ $# -eq 2 ] || { echo "no report of $VOLUME_PARAMETER"; exit 1; }
+awk -v a="$1" -v b="$2" 'BEGIN { exit ! (b > a) }' \
+  || { echo "$VOLUME_PARAMETER went from $1 to $2 on the host side, expected a rise"; exit 1; }
+echo "$VOLUME_PARAMETER on the host side: $1 -> $2"
+set -- $(host_changes "$work/knob.txt" "$VOLUME_PARAMETER")
+[ $# -eq 3 ] && [ "$1" -ge 1 ] && [ "$2" -ge 1 ] && [ "$2" -eq "$3" ] \
+  || { echo "the host saw changes/gestures begun/ended '$*' for $VOLUME_PARAMETER"; exit 1; }
+echo "host saw $1 changes in $2 gestures"
+echo "mouse input reached the editor"

@@ -1,0 +1,352 @@
+#include "EditorCommand.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <set>
+
+#include "EditorWindow.h"
+#include "HostSession.h"
+#include "ParameterWatch.h"
+#include "XDisplayAccess.h"
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 256;
+// Time for a new window to be mapped and painted before it counts as shown.
+constexpr int settleMilliseconds = 300;
+// Time for a raised window to be painted again where another covered it.
+constexpr int raiseMilliseconds = 300;
+// Time after closing for the adapters' pending messages.
+constexpr int afterCloseMilliseconds = 100;
+
+struct EditorOptions
+{
+    juce::String pluginPath;
+    double seconds = 1.0;
+    juce::String waitForFile;
+    int openings = 1;
+    int instances = 1;
+    juce::String screenshotPath;
+    bool reportParams = false;
+};
+
+bool parseNumber (const juce::String& text, double& result)
+{
+    const auto utf8 = text.trim().toStdString();
+    if (utf8.empty())
+        return false;
+    char* end = nullptr;
+    const double value = std::strtod (utf8.c_str(), &end);
+    if (end == nullptr || *end != '\0' || ! std::isfinite (value))
+        return false;
+    result = value;
+    return true;
+}
+
+bool parseCount (const juce::String& text, int largest, int& result)
+{
+    double number = 0.0;
+    if (! parseNumber (text, number) || number != std::floor (number) || number < 1.0 || number > largest)
+        return false;
+    result = (int) number;
+    return true;
+}
+
+bool parseOptions (const juce::StringArray& args, EditorOptions& options, juce::String& error)
+{
+    if (args.isEmpty() || args[0].startsWith ("--"))
+    {
+        error = "editor needs the plug-in path first";
+        return false;
+    }
+    options.pluginPath = args[0];
+
+    for (int i = 1; i < args.size(); ++i)
+    {
+        const auto& name = args[i];
+        if (name == "--report-params")
+        {
+            options.reportParams = true;
+            continue;
+        }
+        if (i + 1 >= args.size())
+        {
+            error = name + " needs a value";
+            return false;
+        }
+        const auto& value = args[++i];
+        if (name == "--seconds")
+        {
+            if (! parseNumber (value, options.seconds) || options.seconds < 0.0 || options.seconds > 3600.0)
+            {
+                error = "--seconds must be from 0 to 3600";
+                return false;
+            }
+        }
+        else if (name == "--open-close")
+        {
+            if (! parseCount (value, 1000, options.openings))
+            {
+                error = "--open-close must be a whole number from 1 to 1000";
+                return false;
+            }
+        }
+        else if (name == "--instances")
+        {
+            if (! parseCount (value, 8, options.instances))
+            {
+                error = "--instances must be a whole number from 1 to 8";
+                return false;
+            }
+        }
+        else if (name == "--wait-for-file")
+            options.waitForFile = value;
+        else if (name == "--screenshot")
+            options.screenshotPath = value;
+        else
+        {
+            error = "unknown option " + name;
+            return false;
+        }
+    }
+    return true;
+}
+
+juce::String sizeText (juce::Rectangle<int> r)
+{
+    return juce::String (r.getWidth()) + "x" + juce::String (r.getHeight());
+}
+
+juce::String hexId (unsigned long id)
+{
+    return "0x" + juce::String::toHexString ((juce::int64) id);
+}
+
+void pump (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+// Keeps the windows on screen for the given time, or until the trigger file exists or every
+// window was asked to close.
+void keepShowing (const std::vector<std::unique_ptr<EditorWindow>>& windows, const EditorOptions& options,
+                  double secondsLeft)
+{
+    const juce::File trigger = options.waitForFile.isNotEmpty()
+                                   ? juce::File::getCurrentWorkingDirectory().getChildFile (options.waitForFile)
+                                   : juce::File();
+    const auto end = juce::Time::getMillisecondCounterHiRes() + secondsLeft * 1000.0;
+    while (juce::Time::getMillisecondCounterHiRes() < end)
+    {
+        if (trigger != juce::File() && trigger.exists())
+            return;
+        bool allClosed = true;
+        for (auto& w : windows)
+            allClosed = allClosed && w->closeWasRequested();
+        if (allClosed)
+            return;
+        pump (20);
+    }
+}
+
+// The path of instance k's picture: the given one for the first, "-k" before the extension after.
+juce::File screenshotFile (const juce::String& path, int instanceNumber)
+{
+    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (path);
+    if (instanceNumber == 1)
+        return file;
+    return file.getSiblingFile (file.getFileNameWithoutExtension() + "-" + juce::String (instanceNumber)
+                                + file.getFileExtension());
+}
+
+bool saveScreenshot (EditorWindow& window, const juce::File& file, int instanceNumber)
+{
+    window.toFront (false);
+    XDisplayAccess::raiseWindow (window.getNativeWindowId());
+    pump (raiseMilliseconds);
+    XDisplayAccess::WindowPixels pixels;
+    std::string error;
+    if (! XDisplayAccess::grabWindow (window.getNativeWindowId(), pixels, error))
+    {
+        std::cerr << "orvhost: no screenshot of window " << instanceNumber << ": " << error << "\n";
+        return false;
+    }
+    juce::Image image (juce::Image::RGB, pixels.width, pixels.height, false);
+    std::set<std::uint32_t> colours;
+    {
+        juce::Image::BitmapData data (image, juce::Image::BitmapData::writeOnly);
+        for (int y = 0; y < pixels.height; ++y)
+            for (int x = 0; x < pixels.width; ++x)
+            {
+                const auto argb = pixels.argb[(size_t) y * (size_t) pixels.width + (size_t) x];
+                colours.insert (argb);
+                data.setPixelColour (x, y, juce::Colour (argb));
+            }
+    }
+    file.deleteFile();
+    juce::FileOutputStream stream (file);
+    juce::PNGImageFormat png;
+    if (! stream.openedOk() || ! png.writeImageToStream (image, stream))
+    {
+        std::cerr << "orvhost: cannot write " << file.getFullPathName() << "\n";
+        return false;
+    }
+    std::cout << "screenshot " << instanceNumber << ": " << file.getFullPathName() << " " << pixels.width << "x"
+              << pixels.height << ", " << colours.size() << " colours" << std::endl;
+    return true;
+}
+
+// One hosted instance. The watch is declared after the session, so it goes first.
+struct Instance
+{
+    std::unique_ptr<HostSession> session;
+    std::unique_ptr<ParameterWatch> watch;
+    juce::Array<float> valuesAtOpen; // own parameters, when the first opening was shown
+};
+
+void printWindow (const char* what, int number, const EditorWindow& w)
+{
+    const auto bounds = w.getWindowScreenBounds();
+    std::cout << what << " " << number << ": id " << hexId (w.getNativeWindowId()) << ", at " << bounds.getX()
+              << "," << bounds.getY() << ", size " << sizeText (bounds) << ", editor " << sizeText (w.getEditorBounds())
+              << "\n";
+}
+
+// One opening: every instance's editor in a window of its own, shown, kept on screen, optionally
+// photographed (on the last opening) and closed again.
+bool runOpening (std::vector<Instance>& instances, const EditorOptions& options, int opening)
+{
+    std::cout << "opening " << opening << " of " << options.openings << std::endl;
+    const auto& description = instances.front().session->getDescription();
+    std::vector<std::unique_ptr<EditorWindow>> windows;
+    for (size_t k = 0; k < instances.size(); ++k)
+    {
+        const auto title = "orvhost: " + description.name + " (" + description.pluginFormatName + ") "
+                           + juce::String (k + 1);
+        // Cascaded, as a host places several plug-in windows.
+        const juce::Point<int> topLeft (20 + 60 * (int) k, 20 + 60 * (int) k);
+        juce::String error;
+        auto window = EditorWindow::open (*instances[k].session->getInstance(), title, topLeft, error);
+        if (window == nullptr)
+        {
+            std::cerr << "orvhost: " << error << "\n";
+            return false;
+        }
+        windows.push_back (std::move (window));
+    }
+
+    pump (settleMilliseconds);
+    for (size_t k = 0; k < windows.size(); ++k)
+    {
+        printWindow ("window", (int) k + 1, *windows[k]);
+        if (opening == 1)
+            for (auto* p : instances[k].session->ownParameters())
+                instances[k].valuesAtOpen.add (p->getValue());
+    }
+    std::cout << "ready" << std::endl;
+
+    keepShowing (windows, options, juce::jmax (0.0, options.seconds - settleMilliseconds / 1000.0));
+
+    bool ok = true;
+    for (size_t k = 0; k < windows.size(); ++k)
+        printWindow ("closing", (int) k + 1, *windows[k]);
+    if (opening == options.openings && options.screenshotPath.isNotEmpty())
+        for (size_t k = 0; k < windows.size(); ++k)
+        {
+            const int number = (int) k + 1;
+            ok = saveScreenshot (*windows[k], screenshotFile (options.screenshotPath, number), number) && ok;
+        }
+
+    // The last opened closes first.
+    while (! windows.empty())
+        windows.pop_back();
+    pump (afterCloseMilliseconds);
+    std::cout << "closed " << opening << std::endl;
+    return ok;
+}
+
+void printParameterReport (const std::vector<Instance>& instances)
+{
+    for (size_t k = 0; k < instances.size(); ++k)
+    {
+        const auto& instance = instances[k];
+        const auto own = instance.session->ownParameters();
+        // Own parameters: instance, name, identifier, value when the editor opened, value at close,
+        // value text at close.
+        for (int i = 0; i < own.size(); ++i)
+        {
+            auto* p = own[i];
+            juce::String id;
+            if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (p))
+                id = hosted->getParameterID();
+            std::cout << "param\t" << (k + 1) << "\t" << p->getName (256) << "\t" << id << "\t"
+                      << instance.valuesAtOpen[i] << "\t" << p->getValue() << "\t" << p->getCurrentValueAsText()
+                      << "\n";
+        }
+        // What the instance reported to the host: instance, name, changes, gestures begun, ended.
+        const auto& all = instance.session->getInstance()->getParameters();
+        for (const auto& [index, counts] : instance.watch->getCounts())
+        {
+            const auto name = juce::isPositiveAndBelow (index, all.size()) ? all[index]->getName (256)
+                                                                           : "#" + juce::String (index);
+            std::cout << "host change\t" << (k + 1) << "\t" << name << "\t" << counts.changes << "\t"
+                      << counts.gesturesBegun << "\t" << counts.gesturesEnded << "\n";
+        }
+    }
+    std::cout << std::flush;
+}
+} // namespace
+
+void printEditorUsage (std::ostream& out)
+{
+    out << "       orvhost editor <plugin> [--seconds S] [--wait-for-file F] [--open-close N] [--instances N]\n"
+           "                      [--screenshot out.png] [--report-params]\n"
+           "    opens the editor in a window (needs an X display) and keeps each opening on screen for S\n"
+           "    seconds (default 1), or until file F exists; N openings in one process; N instances with\n"
+           "    their editors open at once; a picture of the window at the end of the last opening\n"
+           "    (instance k > 1: out-k.png); the parameters' values when opened and when closed\n";
+}
+
+int runEditor (const juce::StringArray& args)
+{
+    EditorOptions options;
+    juce::String error;
+    if (! parseOptions (args, options, error))
+    {
+        std::cerr << "orvhost editor: " << error << "\n";
+        printEditorUsage (std::cerr);
+        return 2;
+    }
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+    {
+        std::cerr << "orvhost editor: no X display (DISPLAY is not set)\n";
+        return 2;
+    }
+    XDisplayAccess::installErrorHandler();
+
+    std::vector<Instance> instances ((size_t) options.instances);
+    for (auto& instance : instances)
+    {
+        instance.session = std::make_unique<HostSession>();
+        if (! instance.session->load (options.pluginPath, sampleRate, blockSize, error))
+        {
+            std::cerr << "orvhost: " << error << "\n";
+            return 2;
+        }
+        instance.watch = std::make_unique<ParameterWatch> (*instance.session->getInstance());
+    }
+    const auto& description = instances.front().session->getDescription();
+    std::cout << "plugin: " << description.name << " (" << description.pluginFormatName << ")" << std::endl;
+
+    bool ok = true;
+    for (int opening = 1; opening <= options.openings && ok; ++opening)
+        ok = runOpening (instances, options, opening);
+
+    if (options.reportParams && ok)
+        printParameterReport (instances);
+    std::cout << "x errors ignored: " << XDisplayAccess::errorSummary() << std::endl;
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,47 @@
+#include "EditorWindow.h"
+
+std::unique_ptr<EditorWindow> EditorWindow::open (juce::AudioPluginInstance& instance, const juce::String& title,
+                                                  juce::Point<int> topLeft, juce::String& error)
+{
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance.createEditorIfNeeded());
+    if (editor == nullptr)
+    {
+        error = "the plug-in returned no editor";
+        return {};
+    }
+    std::unique_ptr<EditorWindow> window (new EditorWindow (instance, std::move (editor), title));
+    window->setTopLeftPosition (topLeft);
+    window->setVisible (true);
+    return window;
+}
+
+EditorWindow::EditorWindow (juce::AudioPluginInstance& i, std::unique_ptr<juce::AudioProcessorEditor> e,
+                            const juce::String& title)
+    : juce::DocumentWindow (title, juce::Colours::black, juce::DocumentWindow::closeButton, true),
+      instance (i),
+      editor (std::move (e))
+{
+    setUsingNativeTitleBar (true);
+    setResizable (false, false);
+    // Not owned: the destructor must tell the instance before the editor is deleted.
+    setContentNonOwned (editor.get(), true);
+}
+
+EditorWindow::~EditorWindow()
+{
+    instance.editorBeingDeleted (editor.get());
+    clearContentComponent();
+    editor.reset();
+}
+
+juce::Rectangle<int> EditorWindow::getEditorBounds() const
+{
+    return editor->getBounds();
+}
+
+unsigned long EditorWindow::getNativeWindowId() const
+{
+    if (auto* peer = getPeer())
+        return (unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle();
+    return 0;
+}

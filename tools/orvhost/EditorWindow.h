@@ -1,0 +1,41 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+// A top-level window showing a hosted instance's editor, as a host's plug-in window does: the
+// editor comes from the format adapter (AudioPluginInstance::createEditorIfNeeded), the window
+// takes the editor's size and follows it when the editor resizes itself. The window has the
+// system's own title bar, so its client area is exactly the editor.
+class EditorWindow : public juce::DocumentWindow
+{
+public:
+    // The instance's editor in a new window shown with its top left at the given screen position.
+    // None, with a reason, when the instance has no editor.
+    static std::unique_ptr<EditorWindow> open (juce::AudioPluginInstance& instance, const juce::String& title,
+                                               juce::Point<int> topLeft, juce::String& error);
+
+    // Tells the instance that its editor goes (editorBeingDeleted) before deleting the editor, as
+    // an editor's owner must; the format adapters' editors repeat that themselves, which is
+    // harmless. The instance must outlive the window.
+    ~EditorWindow() override;
+
+    juce::Rectangle<int> getWindowScreenBounds() const { return getScreenBounds(); }
+    juce::Rectangle<int> getEditorBounds() const;
+
+    // The X window of this top-level window; 0 while it is not on the desktop.
+    unsigned long getNativeWindowId() const;
+
+    bool closeWasRequested() const { return closeRequested; }
+
+    void closeButtonPressed() override { closeRequested = true; }
+
+private:
+    EditorWindow (juce::AudioPluginInstance& instance, std::unique_ptr<juce::AudioProcessorEditor> editor,
+                  const juce::String& title);
+
+    juce::AudioPluginInstance& instance;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    bool closeRequested = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditorWindow)
+};
