@@ -7,12 +7,12 @@ using Numbers = ScaleNumbers;
 
 ControlSpec fader (const char* base, int x, BindingScope scope = BindingScope::layer)
 {
-    return { base, scope, ControlKind::fader, { x, 100, 50, 125 }, 0, {}, {}, {} };
+    return faderRow (base, { x, 100, 50, 125 }, scope);
 }
 
 ControlSpec twoWaySwitch (const char* base, int x, BindingScope scope = BindingScope::layer)
 {
-    return { base, scope, ControlKind::switchSlider, { x, 128, 32, 30 }, 2, {}, {}, {} };
+    return switchRow (base, 2, { x, 128, 32, 30 }, scope);
 }
 
 SectionControl faderControl (ControlSpec spec, const char* caption, Scale scale, Numbers numbers,
@@ -101,17 +101,21 @@ SectionLayout envelopeSectionLayout (const juce::String& envelopeNumber)
              } };
 }
 
-namespace SectionGeometry
+std::vector<ControlSpec> controlTableOf (const SectionLayout& layout)
 {
-int captionRaise (ControlKind kind)
-{
-    return kind == ControlKind::fader ? 0 : 28;
+    std::vector<ControlSpec> table;
+    table.reserve (layout.controls.size());
+    for (const auto& item : layout.controls)
+        table.push_back (item.control);
+    return table;
 }
 
+namespace SectionGeometry
+{
 SourceConnector vcfSourceConnector (juce::Rectangle<int> envelopeFader, juce::Rectangle<int> sourceSwitch)
 {
-    const float faderX = (float) envelopeFader.getX() + (float) envelopeFader.getWidth() / 2.0f;
-    const float switchX = (float) sourceSwitch.getX() + (float) sourceSwitch.getWidth() / 2.0f;
+    const float faderX = centreX (envelopeFader);
+    const float switchX = centreX (sourceSwitch);
     const float below = (float) envelopeFader.getBottom() + 6.0f;
 
     SourceConnector c;

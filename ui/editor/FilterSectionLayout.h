@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/editor/PanelControls.h"
+#include "ui/editor/SectionGeometry.h"
 #include <vector>
 
 // The control tables of a layer's filter, amplifier and envelope sections (HPF, VCF, VCA, ENV-1
@@ -58,16 +59,11 @@ SectionLayout vcaSectionLayout();
 // Envelope "1" or "2" of a layer; its controls bind base + envelope digit + layer digit.
 SectionLayout envelopeSectionLayout (const juce::String& envelopeNumber);
 
-// Geometry shared by the section paints ---------------------------------------------------------
+// The layout's controls as the table a section builds them from, in the same order.
+std::vector<ControlSpec> controlTableOf (const SectionLayout& layout);
+
 namespace SectionGeometry
 {
-// Every control of a section has an arrow from y 70 up into the header at y 40, at its centre.
-constexpr float arrowUpStartY = 70.0f;
-constexpr float arrowUpEndY = 40.0f;
-
-// Captions sit right over faders and 28 higher over switches and knobs.
-int captionRaise (ControlKind kind);
-
 // The VCF's envelope-source connector: from just under the envelope fader across to the source
 // switch and up beside it, and the arrow from there up into the fader.
 struct SourceConnector

@@ -1,4 +1,6 @@
 #include "ui/editor/LayerPanelLayout.h"
+#include "ui/controls/OrvSwitchGeometry.h"
+#include "ui/editor/PanelDrawingGeometry.h"
 
 std::array<juce::Rectangle<int>, layerSectionCount> layerSectionBounds()
 {
@@ -41,16 +43,12 @@ LayerControl plain (ControlSpec spec)
 LayerControl knob (const char* base, BindingScope scope, juce::Rectangle<int> bounds, const char* left,
                    const char* right, const char* caption, juce::uint32 colour = layerCaptionArgb)
 {
-    return { { base, scope, ControlKind::knob, bounds, 200, {}, {}, {} },
-             left,
-             right,
-             caption,
-             juce::Colour (colour) };
+    return { knobRow (base, 200, bounds, scope), left, right, caption, juce::Colour (colour) };
 }
 
 LayerControl textButton (const char* base, juce::Rectangle<int> bounds, const char* caption)
 {
-    return plain ({ base, BindingScope::global, ControlKind::textButton, bounds, 0, caption, {}, {} });
+    return plain (textButtonRow (base, caption, bounds, BindingScope::global));
 }
 
 LayerControl ledRow (const char* base, juce::Point<int> position, int buttons, juce::uint32 capColour)
@@ -65,11 +63,6 @@ LayerControl comboBox (const char* base, BindingScope scope, juce::Rectangle<int
 {
     return plain ({ base, scope, ControlKind::comboBox, bounds, 0, {}, {}, std::move (items) });
 }
-
-int ledRowWidth (int buttons)
-{
-    return 48 * buttons;
-}
 } // namespace
 
 std::vector<LayerControl> layerControlTable (int displayRight, const juce::String& layerSuffix)
@@ -81,9 +74,8 @@ std::vector<LayerControl> layerControlTable (int displayRight, const juce::Strin
 
     // the arpeggiator section of the left column
     const juce::Rectangle<int> rate (192, 174, 50, 125);
-    t.push_back (plain ({ "arprate", layer, ControlKind::fader, rate, 0, {}, {}, {} }));
-    t.push_back (plain ({ "arpsync", layer, ControlKind::switchSlider,
-                          { rate.getRight() + 16, rate.getY() + 28, 32, 30 }, 2, {}, {}, {} }));
+    t.push_back (plain (faderRow ("arprate", rate)));
+    t.push_back (plain (switchRow ("arpsync", 2, { rate.getRight() + 16, rate.getY() + 28, 32, 30 })));
     const auto external = "EXT " + juce::String (layerSuffix == "1" ? "15" : "16");
     t.push_back (comboBox ("arpsyncmode", global, { rate.getX(), rate.getBottom() + 25, 80, 24 },
                            { "TRIGGER", "HOST", "MIDI CLK", external }));
@@ -117,22 +109,22 @@ std::vector<LayerControl> layerControlTable (int displayRight, const juce::Strin
 
     // the LED rows, each keeping its own size of 48 per button by 70
     const juce::Point<int> assign (displayRight + 550, 723);
-    const juce::Point<int> mode (assign.x + ledRowWidth (4) + 20, assign.y);
-    const juce::Point<int> range (mode.x + ledRowWidth (5), assign.y);
+    const juce::Point<int> mode (assign.x + OrvLedRow::rowWidth (4) + 20, assign.y);
+    const juce::Point<int> range (mode.x + OrvLedRow::rowWidth (5), assign.y);
     t.push_back (ledRow ("assignmode", assign, 4, 0xffa5a483));
     t.push_back (ledRow ("arpmode", mode, 5, 0xfffa8409));
     t.push_back (ledRow ("arprange", range, 4, 0xffbfc036));
-    t.push_back (comboBox ("arpextramode", layer, { range.x + ledRowWidth (4) + 5, range.y + 10, 120, 24 },
-                           { "ARP Q7", "ARP Q7 MOD", "ARP MOD" }));
+    const juce::Rectangle<int> extraMode (range.x + OrvLedRow::rowWidth (4) + 5, range.y + 10, 120, 24);
+    t.push_back (comboBox ("arpextramode", layer, extraMode, { "ARP Q7", "ARP Q7 MOD", "ARP MOD" }));
     jassert (t.size() == LayerControlIndex::count);
     return t;
 }
 
 ArpeggiatorBracket arpeggiatorBracket (juce::Rectangle<int> rateFader, juce::Rectangle<int> syncSwitch)
 {
-    const float xr = (float) rateFader.getX() + (float) rateFader.getWidth() / 2.0f;
+    const float xr = PanelGeometry::centreX (rateFader);
     const float yr = (float) rateFader.getY();
-    const float xs = (float) syncSwitch.getX() + (float) syncSwitch.getWidth() / 2.0f;
+    const float xs = PanelGeometry::centreX (syncSwitch);
     const float ys = (float) syncSwitch.getY();
     const float xm = (xr + xs) / 2.0f;
 

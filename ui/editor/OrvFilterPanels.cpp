@@ -4,15 +4,10 @@
 
 FilterSectionComponent::FilterSectionComponent (OrvDisplay& display, const juce::String& suffix,
                                                 SectionLayout sectionLayout, int envelopeNumber)
-    : layerSuffix (suffix),
-      layout (std::move (sectionLayout)),
-      controls (*this, display, suffix, envelopeNumber)
+    : LayerSectionComponent (display, suffix, controlTableOf (sectionLayout), envelopeNumber),
+      layout (std::move (sectionLayout))
 {
-    for (const auto& item : layout.controls)
-        controls.add (item.control);
 }
-
-FilterSectionComponent::~FilterSectionComponent() = default;
 
 void FilterSectionComponent::paint (juce::Graphics& g)
 {
@@ -39,7 +34,7 @@ void OrvVcfComponent::paint (juce::Graphics& g)
         const auto connector = SectionGeometry::vcfSourceConnector (controls[envelopeFaderIndex].getBounds(),
                                                                     controls[sourceSwitchIndex].getBounds());
         g.setColour (palette.c3);
-        g.strokePath (connector.path, juce::PathStrokeType (1.5f));
+        strokeConnector (g, connector.path);
         drawArrow (g, connector.arrowX, connector.arrowStartY, connector.arrowEndY, palette.c2);
     }
     paintSectionControls (palette, g, layout, controls);

@@ -1,9 +1,7 @@
 #pragma once
 
-#include "ui/controls/PanelPalette.h"
 #include "ui/editor/FilterSectionLayout.h"
-
-class OrvDisplay;
+#include "ui/editor/LayerSectionComponent.h"
 
 // The filter, amplifier and envelope sections of one layer's panel: HPF (60 x 260), VCF (448 x 260),
 // VCA (160 x 260) and an envelope (275 x 260). Each builds its faders and switches from its control
@@ -13,28 +11,19 @@ class OrvDisplay;
 // The display's processor supplies the parameter tree; the display must outlive the section.
 // The sections keep no state beyond their children. Message thread only.
 
-// What the four sections share: building from the table and painting from it.
-class FilterSectionComponent : public juce::Component
+// What the four sections share: building from the layout's table and painting from it.
+class FilterSectionComponent : public LayerSectionComponent
 {
 public:
-    ~FilterSectionComponent() override;
-
     void paint (juce::Graphics&) override;
 
-    // Every control the section bound, with its full parameter identifier, in table order.
-    const PanelBindingList& getBindings() const noexcept { return controls.getBindings(); }
     const SectionLayout& getLayout() const noexcept { return layout; }
-    // The control built from the index-th row of the table.
-    juce::Component& getControl (size_t index) const { return controls[index]; }
 
 protected:
     FilterSectionComponent (OrvDisplay& display, const juce::String& layerSuffix, SectionLayout layout,
                             int envelopeNumber = 0);
 
-    PanelPalette palette;
-    juce::String layerSuffix;
     SectionLayout layout;
-    PanelControls controls;
 };
 
 class OrvHpComponent : public FilterSectionComponent

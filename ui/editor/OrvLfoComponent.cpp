@@ -3,11 +3,10 @@
 #include "processor/ParamIds.h"
 #include "ui/editor/OscPanelDrawing.h"
 #include "ui/editor/PanelDrawing.h"
+#include "ui/editor/SectionPainting.h"
 
 namespace
 {
-using Kind = SectionControlKind;
-
 // In the order the controls are built; the TRIG button goes before the SYNC button under it.
 enum Control : size_t
 {
@@ -18,29 +17,27 @@ enum Control : size_t
     syncButton
 };
 
-const std::vector<SectionControlSpec>& controlTable()
+std::vector<ControlSpec> controlTable()
 {
-    static const std::vector<SectionControlSpec> table {
-        { ParamIds::lfoRate, Kind::fader, 0, { 5, 100, 50, 125 } },
-        { ParamIds::lfoDelay, Kind::fader, 0, { 57, 100, 50, 125 } },
-        { ParamIds::lfoWaveform, Kind::knob, 4, { 134, 128, 60, 60 } },
-        { ParamIds::lfoTrigger, Kind::textButton, 0, { 134, 193, 60, 24 }, "TRIG" },
-        { ParamIds::lfoSync, Kind::textButton, 0, { 134, 222, 60, 24 }, "SYNC" },
+    return {
+        faderRow (ParamIds::lfoRate, { 5, 100, 50, 125 }),
+        faderRow (ParamIds::lfoDelay, { 57, 100, 50, 125 }),
+        knobRow (ParamIds::lfoWaveform, 4, { 134, 128, 60, 60 }),
+        textButtonRow (ParamIds::lfoTrigger, "TRIG", { 134, 193, 60, 24 }),
+        textButtonRow (ParamIds::lfoSync, "SYNC", { 134, 222, 60, 24 }),
     };
-    return table;
 }
 } // namespace
 
 OrvLfoComponent::OrvLfoComponent (OrvDisplay& display, const juce::String& suffix)
-    : layerSuffix (suffix), controls (*this, display, layerSuffix, controlTable())
+    : LayerSectionComponent (display, suffix, controlTable())
 {
 }
-
-OrvLfoComponent::~OrvLfoComponent() = default;
 
 void OrvLfoComponent::paint (juce::Graphics& g)
 {
     using namespace OscPanelGeometry;
+    using namespace SectionGeometry;
     const auto& rate = controls[rateFader];
     const auto& delay = controls[delayFader];
     const auto& waveform = controls[waveformKnob];
@@ -51,9 +48,8 @@ void OrvLfoComponent::paint (juce::Graphics& g)
     drawFaderScale (palette, g, delay, "10", "5", "0", false, true);
     drawControlCaption (g, delay, "DELAY\nTIME", palette.c2, 0, 0);
 
-    drawKnobScale (g, waveform, palette.c1, 4, {}, {});
-    drawControlCaption (g, waveform, "WAVEFORM", palette.c2, knobCaptionRaise, 0);
-    // the marks are drawn in the caption colour left current
+    drawFourPositionKnobLabels (palette, g, waveform, "WAVEFORM");
+    g.setColour (palette.c2); // the marks take the caption colour
     const auto marks = waveMarkCorners (waveform.getBounds());
     drawSineIcon (g, marks.left.x, marks.left.y);
     drawWaveIconA (g, marks.upperLeft.x, marks.upperLeft.y);

@@ -3,11 +3,10 @@
 #include "processor/ParamIds.h"
 #include "ui/editor/OscPanelDrawing.h"
 #include "ui/editor/PanelDrawing.h"
+#include "ui/editor/SectionPainting.h"
 
 namespace
 {
-using Kind = SectionControlKind;
-
 // In the order the controls are built; the range knob goes before the waveform knob right of it.
 enum Control : size_t
 {
@@ -16,27 +15,25 @@ enum Control : size_t
     waveformKnob
 };
 
-const std::vector<SectionControlSpec>& controlTable()
+std::vector<ControlSpec> controlTable()
 {
-    static const std::vector<SectionControlSpec> table {
-        { ParamIds::vco1CrossAmount, Kind::fader, 0, { 5, 100, 50, 125 } },
-        { ParamIds::vco1Range, Kind::knob, 4, { 83, 128, 60, 60 } },
-        { ParamIds::vco1Wave, Kind::knob, 4, { 176, 128, 60, 60 } },
+    return {
+        faderRow (ParamIds::vco1CrossAmount, { 5, 100, 50, 125 }),
+        knobRow (ParamIds::vco1Range, 4, { 83, 128, 60, 60 }),
+        knobRow (ParamIds::vco1Wave, 4, { 176, 128, 60, 60 }),
     };
-    return table;
 }
 } // namespace
 
 OrvVco1Component::OrvVco1Component (OrvDisplay& display, const juce::String& suffix)
-    : layerSuffix (suffix), controls (*this, display, layerSuffix, controlTable())
+    : LayerSectionComponent (display, suffix, controlTable())
 {
 }
-
-OrvVco1Component::~OrvVco1Component() = default;
 
 void OrvVco1Component::paint (juce::Graphics& g)
 {
     using namespace OscPanelGeometry;
+    using namespace SectionGeometry;
     const auto& crossMod = controls[crossModFader];
     const auto& range = controls[rangeKnob];
     const auto& waveform = controls[waveformKnob];
@@ -46,14 +43,10 @@ void OrvVco1Component::paint (juce::Graphics& g)
     drawControlCaption (g, crossMod, "CROSS\nMOD", palette.c2, 0, 0);
     drawTaggedArrow (palette, g, "VCO-2", crossMod, true, 0.0f, 0.0f, 0.0f);
 
-    drawControlCaption (g, range, "RANGE", palette.c2, knobCaptionRaise, 0);
-    drawKnobScale (g, range, palette.c1, 4, {}, {});
-    g.setColour (palette.c1);
+    drawFourPositionKnobLabels (palette, g, range, "RANGE");
     drawKnobMarks (g, vco1RangeMarks (range.getBounds()));
 
-    drawControlCaption (g, waveform, "WAVEFORM", palette.c2, knobCaptionRaise, 0);
-    drawKnobScale (g, waveform, palette.c1, 4, {}, {});
-    g.setColour (palette.c1);
+    drawFourPositionKnobLabels (palette, g, waveform, "WAVEFORM");
     const auto marks = waveMarkCorners (waveform.getBounds());
     drawTriangleIcon (g, marks.left.x, marks.left.y);
     drawWaveIconA (g, marks.upperLeft.x, marks.upperLeft.y);

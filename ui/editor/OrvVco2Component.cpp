@@ -3,11 +3,10 @@
 #include "processor/ParamIds.h"
 #include "ui/editor/OscPanelDrawing.h"
 #include "ui/editor/PanelDrawing.h"
+#include "ui/editor/SectionPainting.h"
 
 namespace
 {
-using Kind = SectionControlKind;
-
 enum Control : size_t
 {
     syncSwitch,
@@ -18,17 +17,16 @@ enum Control : size_t
     mixKnob
 };
 
-const std::vector<SectionControlSpec>& controlTable()
+std::vector<ControlSpec> controlTable()
 {
-    static const std::vector<SectionControlSpec> table {
-        { ParamIds::vco2Sync, Kind::leverSwitch, 3, { 10, 128, 32, 45 } },
-        { ParamIds::vco2LowFreq, Kind::leverSwitch, 2, { 54, 128, 32, 30 } },
-        { ParamIds::vco2Range, Kind::knob, 1000, { 111, 128, 60, 60 } },
-        { ParamIds::vco2FineTune, Kind::knob, 10000, { 199, 128, 60, 60 } },
-        { ParamIds::vco2Wave, Kind::knob, 4, { 287, 128, 60, 60 } },
-        { ParamIds::vcoMix, Kind::knob, 1000, { 381, 128, 60, 60 } },
+    return {
+        switchRow (ParamIds::vco2Sync, 3, { 10, 128, 32, 45 }),
+        switchRow (ParamIds::vco2LowFreq, 2, { 54, 128, 32, 30 }),
+        knobRow (ParamIds::vco2Range, 1000, { 111, 128, 60, 60 }),
+        knobRow (ParamIds::vco2FineTune, 10000, { 199, 128, 60, 60 }),
+        knobRow (ParamIds::vco2Wave, 4, { 287, 128, 60, 60 }),
+        knobRow (ParamIds::vcoMix, 1000, { 381, 128, 60, 60 }),
     };
-    return table;
 }
 
 // The range caption stands left of the knob, over the bracket from the low-frequency switch.
@@ -36,15 +34,14 @@ constexpr int rangeCaptionShift = -37;
 } // namespace
 
 OrvVco2Component::OrvVco2Component (OrvDisplay& display, const juce::String& suffix)
-    : layerSuffix (suffix), controls (*this, display, layerSuffix, controlTable())
+    : LayerSectionComponent (display, suffix, controlTable())
 {
 }
-
-OrvVco2Component::~OrvVco2Component() = default;
 
 void OrvVco2Component::paint (juce::Graphics& g)
 {
     using namespace OscPanelGeometry;
+    using namespace SectionGeometry;
     const auto& sync = controls[syncSwitch];
     const auto& lowFrequency = controls[lowFrequencySwitch];
     const auto& range = controls[rangeKnob];
@@ -83,9 +80,7 @@ void OrvVco2Component::paint (juce::Graphics& g)
     drawControlCaption (g, fineTune, "FINE\nTUNE", palette.c2, knobCaptionRaise, 0);
     drawKnobScale (g, fineTune, palette.c1, 12, "-", "+");
 
-    drawControlCaption (g, waveform, "WAVEFORM", palette.c2, knobCaptionRaise, 0);
-    drawKnobScale (g, waveform, palette.c1, 4, {}, {});
-    g.setColour (palette.c1);
+    drawFourPositionKnobLabels (palette, g, waveform, "WAVEFORM");
     const auto marks = waveMarkCorners (waveform.getBounds());
     drawSineIcon (g, marks.left.x, marks.left.y);
     drawWaveIconA (g, marks.upperLeft.x, marks.upperLeft.y);

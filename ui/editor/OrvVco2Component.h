@@ -1,26 +1,19 @@
 #pragma once
 
-#include "ui/controls/PanelPalette.h"
-#include "ui/editor/SectionControls.h"
+#include "ui/editor/LayerSectionComponent.h"
 #include <array>
 
 // The VCO-2 section of one layer with the source mix: the three-position sync switch, the
 // low-frequency switch, the range knob (continuous, 16' to 2'), the fine-tune knob, the
 // four-position waveform knob (sine, sawtooth, variable-width pulse, noise) and the VCO-1/VCO-2
-// mix knob, bound to the layer's "vco2..." and "vcomix" parameters. The layout is fixed at
-// construction; the owner gives the panel its size (454 x 260) and position, overlapping the
-// VCO-1 panel by 20 units, where the sync fork's left arrow lands. The panel paints its header
-// and the mix header, scales, captions, brackets, the range arc and the marks, but no
-// background. Message thread only.
-class OrvVco2Component : public juce::Component
+// mix knob, bound to the layer's "vco2..." and "vcomix" parameters. The owner gives the panel its
+// size (454 x 260) and places it overlapping the VCO-1 panel by 20 units, where the sync fork's
+// left arrow lands. It paints its header and the mix header, scales, captions, brackets, the
+// range arc and the marks.
+class OrvVco2Component : public LayerSectionComponent
 {
 public:
-    // Builds and binds the controls; the display must have been built for a processor.
     OrvVco2Component (OrvDisplay& display, const juce::String& layerSuffix);
-    ~OrvVco2Component() override;
-
-    // Every control bound, with its parameter's full identifier.
-    const PanelBindingList& getBindings() const noexcept { return controls.getBindings(); }
 
     void paint (juce::Graphics&) override;
 
@@ -30,9 +23,5 @@ public:
     static constexpr std::array<const char*, 2> lowFrequencyCaptions { "NORMAL", "LOW FREQ" };
 
 private:
-    PanelPalette palette;
-    juce::String layerSuffix;
-    SectionControls controls;
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvVco2Component)
 };

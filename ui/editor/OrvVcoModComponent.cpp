@@ -3,11 +3,10 @@
 #include "processor/ParamIds.h"
 #include "ui/editor/OscPanelDrawing.h"
 #include "ui/editor/PanelDrawing.h"
+#include "ui/editor/SectionPainting.h"
 
 namespace
 {
-using Kind = SectionControlKind;
-
 enum Control : size_t
 {
     lfoAmountFader,
@@ -18,17 +17,16 @@ enum Control : size_t
     invertButton
 };
 
-const std::vector<SectionControlSpec>& controlTable()
+std::vector<ControlSpec> controlTable()
 {
-    static const std::vector<SectionControlSpec> table {
-        { ParamIds::vcoModLfoAmount, Kind::fader, 0, { 5, 100, 50, 125 } },
-        { ParamIds::vcoModEnvAmount, Kind::fader, 0, { 57, 100, 50, 125 } },
-        { ParamIds::vcoModVcoDestination, Kind::leverSwitch, 4, { 111, 128, 32, 60 } },
-        { ParamIds::vcoModPwmAmount, Kind::fader, 0, { 189, 100, 50, 125 } },
-        { ParamIds::vcoModPwmSource, Kind::leverSwitch, 4, { 251, 128, 32, 60 } },
-        { ParamIds::vcoModPwmSourceInv, Kind::textButton, 0, { 259, 222, 60, 24 }, "INV" },
+    return {
+        faderRow (ParamIds::vcoModLfoAmount, { 5, 100, 50, 125 }),
+        faderRow (ParamIds::vcoModEnvAmount, { 57, 100, 50, 125 }),
+        switchRow (ParamIds::vcoModVcoDestination, 4, { 111, 128, 32, 60 }),
+        faderRow (ParamIds::vcoModPwmAmount, { 189, 100, 50, 125 }),
+        switchRow (ParamIds::vcoModPwmSource, 4, { 251, 128, 32, 60 }),
+        textButtonRow (ParamIds::vcoModPwmSourceInv, "INV", { 259, 222, 60, 24 }),
     };
-    return table;
 }
 
 juce::StringArray captionList (const std::array<const char*, 4>& captions)
@@ -38,11 +36,9 @@ juce::StringArray captionList (const std::array<const char*, 4>& captions)
 } // namespace
 
 OrvVcoModComponent::OrvVcoModComponent (OrvDisplay& display, const juce::String& suffix)
-    : layerSuffix (suffix), controls (*this, display, layerSuffix, controlTable())
+    : LayerSectionComponent (display, suffix, controlTable())
 {
 }
-
-OrvVcoModComponent::~OrvVcoModComponent() = default;
 
 void OrvVcoModComponent::paint (juce::Graphics& g)
 {

@@ -1,14 +1,13 @@
 #include "ui/editor/OscPanelDrawing.h"
 #include "ui/editor/PanelDrawing.h"
+#include "ui/editor/SectionPainting.h"
 
-void drawArrowUp (juce::Graphics& g, float x, juce::Colour colour)
+void drawFourPositionKnobLabels (const PanelPalette& palette, juce::Graphics& g, const juce::Component& knob,
+                                 const juce::String& caption)
 {
-    drawArrow (g, x, OscPanelGeometry::arrowUpStartY, OscPanelGeometry::arrowUpEndY, colour);
-}
-
-void strokeConnector (juce::Graphics& g, const juce::Path& path)
-{
-    g.strokePath (path, juce::PathStrokeType (1.5f));
+    drawControlCaption (g, knob, caption, palette.c2, SectionGeometry::knobCaptionRaise, 0);
+    drawKnobScale (g, knob, palette.c1, 4, {}, {});
+    g.setColour (palette.c1);
 }
 
 void drawKnobMark (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> box,

@@ -1,16 +1,17 @@
 #pragma once
 
+#include "ui/controls/PanelPalette.h"
 #include "ui/editor/OscPanelGeometry.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // Small drawing steps that the LFO and oscillator panels share beyond the common panel drawing
-// routines (PanelDrawing.h). Message thread only, inside a panel's paint.
+// routines (PanelDrawing.h) and those of every section (SectionPainting.h). Message thread only,
+// inside a panel's paint.
 
-// An arrow from y 70 up into the section's header at x.
-void drawArrowUp (juce::Graphics&, float x, juce::Colour colour);
-
-// A connector or bracket line, stroked 1.5 wide in the current colour.
-void strokeConnector (juce::Graphics&, const juce::Path& path);
+// A four-position knob's caption, raised over it as over every knob, then its four ticks in
+// palette colour 2 (c1), which is left current for the marks drawn beside the knob.
+void drawFourPositionKnobLabels (const PanelPalette&, juce::Graphics&, const juce::Component& knob,
+                                 const juce::String& caption);
 
 // Marks beside a knob, in the current colour, in "arial" 12 bold at the given horizontal scale:
 // one line, squeezed sideways when it is wider than its box.

@@ -1,7 +1,11 @@
 #include "ui/editor/OscPanelGeometry.h"
+#include "ui/editor/SectionGeometry.h"
 
 namespace OscPanelGeometry
 {
+using SectionGeometry::arrowUpStartY;
+using SectionGeometry::centreX;
+
 namespace
 {
 constexpr int markWidth = 12, markHeight = 10;
@@ -21,11 +25,6 @@ float middleY (juce::Rectangle<int> control)
     return (float) (control.getY() + control.getHeight() / 2);
 }
 } // namespace
-
-float centreX (juce::Rectangle<int> control)
-{
-    return (float) control.getX() + (float) control.getWidth() / 2.0f;
-}
 
 WaveMarkCorners waveMarkCorners (juce::Rectangle<int> knob)
 {

@@ -5,19 +5,10 @@
 
 // Where the LFO, VCO modulator, VCO-1 and VCO-2 panels draw their own marks, connectors and
 // plates, computed from the bounds of the controls they belong to (in the panel's coordinates).
-// Pure functions; the shared decorations (captions, scales, arrows) are placed by PanelGeometry.
+// Pure functions; the shared decorations (captions, scales, arrows) are placed by PanelGeometry,
+// the arrows up into the title bar and the caption raise by SectionGeometry.
 namespace OscPanelGeometry
 {
-// Arrows leaving a section upwards run from y 70 into the header, up to y 40.
-constexpr float arrowUpStartY = 70.0f;
-constexpr float arrowUpEndY = 40.0f;
-
-// Captions over knobs and switches sit this much higher than over faders.
-constexpr int knobCaptionRaise = 28;
-
-// The horizontal centre of a control: x + width / 2.
-float centreX (juce::Rectangle<int> control);
-
 struct VerticalArrow
 {
     float x = 0, startY = 0, endY = 0;

@@ -6,6 +6,44 @@
 #include "ui/controls/OrvKnobs.h"
 #include "ui/controls/OrvSwitches.h"
 
+namespace
+{
+ControlSpec row (const char* base, ControlKind kind, juce::Rectangle<int> bounds, int count,
+                 BindingScope scope)
+{
+    ControlSpec spec;
+    spec.base = base;
+    spec.scope = scope;
+    spec.kind = kind;
+    spec.bounds = bounds;
+    spec.count = count;
+    return spec;
+}
+} // namespace
+
+ControlSpec faderRow (const char* base, juce::Rectangle<int> bounds, BindingScope scope)
+{
+    return row (base, ControlKind::fader, bounds, 0, scope);
+}
+
+ControlSpec switchRow (const char* base, int positions, juce::Rectangle<int> bounds, BindingScope scope)
+{
+    return row (base, ControlKind::switchSlider, bounds, positions, scope);
+}
+
+ControlSpec knobRow (const char* base, int frames, juce::Rectangle<int> bounds, BindingScope scope)
+{
+    return row (base, ControlKind::knob, bounds, frames, scope);
+}
+
+ControlSpec textButtonRow (const char* base, const juce::String& caption, juce::Rectangle<int> bounds,
+                           BindingScope scope)
+{
+    auto spec = row (base, ControlKind::textButton, bounds, 0, scope);
+    spec.text = caption;
+    return spec;
+}
+
 juce::AudioProcessorValueTreeState* parameterTreeOf (const OrvDisplay& display)
 {
     auto* processor = display.getProcessor();

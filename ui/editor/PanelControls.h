@@ -31,6 +31,16 @@ struct ControlSpec
     juce::StringArray items;
 };
 
+// Table rows of the common kinds; the members they do not name keep their defaults.
+ControlSpec faderRow (const char* base, juce::Rectangle<int> bounds,
+                      BindingScope scope = BindingScope::layer);
+ControlSpec switchRow (const char* base, int positions, juce::Rectangle<int> bounds,
+                       BindingScope scope = BindingScope::layer);
+ControlSpec knobRow (const char* base, int frames, juce::Rectangle<int> bounds,
+                     BindingScope scope = BindingScope::layer);
+ControlSpec textButtonRow (const char* base, const juce::String& caption, juce::Rectangle<int> bounds,
+                           BindingScope scope = BindingScope::layer);
+
 // The parameter tree a panel binds to: that of the processor the display was built for, or null
 // for a display on a bare model (the panel's controls then stay unbound).
 juce::AudioProcessorValueTreeState* parameterTreeOf (const OrvDisplay& display);

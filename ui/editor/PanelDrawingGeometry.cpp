@@ -11,16 +11,30 @@ constexpr float knobStartAngle = -2.6166668f;
 
 const juce::Colour amberTick { 0x99fcc603 };
 
-float centreX (juce::Rectangle<int> control)
-{
-    return (float) control.getX() + (float) control.getWidth() / 2.0f;
-}
-
 juce::Rectangle<int> fitted (float x, float y, int width, int height)
 {
     return { (int) x, (int) y, width, height };
 }
+
+// One period of a pulse wave across 14 x 7 from (x, y): up at the left edge, high for highWidth,
+// low to the right edge, and up again there.
+juce::Path pulseTrainIconPath (float x, float y, float highWidth)
+{
+    juce::Path path;
+    path.startNewSubPath (x, y + 7.0f);
+    path.lineTo (x, y);
+    path.lineTo (x + highWidth, y);
+    path.lineTo (x + highWidth, y + 7.0f);
+    path.lineTo (x + 14.0f, y + 7.0f);
+    path.lineTo (x + 14.0f, y);
+    return path;
+}
 } // namespace
+
+float centreX (juce::Rectangle<int> control)
+{
+    return (float) control.getX() + (float) control.getWidth() / 2.0f;
+}
 
 PanelHeaderLayout panelHeaderLayout (float x, float width, float plateWidth)
 {
@@ -161,14 +175,7 @@ juce::Path sawtoothIconPath (float x, float y)
 
 juce::Path pulseIconPath (float x, float y)
 {
-    juce::Path path;
-    path.startNewSubPath (x, y + 7.0f);
-    path.lineTo (x, y);
-    path.lineTo (x + 3.5f, y);
-    path.lineTo (x + 3.5f, y + 7.0f);
-    path.lineTo (x + 14.0f, y + 7.0f);
-    path.lineTo (x + 14.0f, y);
-    return path;
+    return pulseTrainIconPath (x, y, 3.5f);
 }
 
 std::array<juce::Line<float>, 2> pulseIconDashedEdge (float x, float y)
@@ -179,14 +186,7 @@ std::array<juce::Line<float>, 2> pulseIconDashedEdge (float x, float y)
 
 juce::Path squareIconPath (float x, float y)
 {
-    juce::Path path;
-    path.startNewSubPath (x, y + 7.0f);
-    path.lineTo (x, y);
-    path.lineTo (x + 7.0f, y);
-    path.lineTo (x + 7.0f, y + 7.0f);
-    path.lineTo (x + 14.0f, y + 7.0f);
-    path.lineTo (x + 14.0f, y);
-    return path;
+    return pulseTrainIconPath (x, y, 7.0f);
 }
 
 BracketOverControlsLayout bracketOverControls (juce::Rectangle<int> first, juce::Rectangle<int> second,

@@ -13,6 +13,9 @@ namespace PanelGeometry
 // The LED button rows and cell rows that brackets span have cells this wide.
 constexpr int cellPitch = 48;
 
+// The horizontal centre of a control: x + width / 2.
+float centreX (juce::Rectangle<int> control);
+
 // Title bar of a section panel, 40 high at the top of the panel.
 struct PanelHeaderLayout
 {

@@ -16,6 +16,16 @@ void paintFaderScale (const PanelPalette& palette, juce::Graphics& g, const Sect
 }
 } // namespace
 
+void drawArrowUp (juce::Graphics& g, float x, juce::Colour colour)
+{
+    drawArrow (g, x, SectionGeometry::arrowUpStartY, SectionGeometry::arrowUpEndY, colour);
+}
+
+void strokeConnector (juce::Graphics& g, const juce::Path& path)
+{
+    g.strokePath (path, juce::PathStrokeType (1.5f));
+}
+
 void paintSectionHeader (const PanelPalette& palette, juce::Graphics& g, const SectionLayout& layout,
                          int panelWidth)
 {
@@ -37,10 +47,7 @@ void paintSectionControls (const PanelPalette& palette, juce::Graphics& g, const
             drawControlCaption (g, control, item.caption, palette.c2,
                                 SectionGeometry::captionRaise (item.control.kind), 0);
         if (item.arrowUp)
-        {
-            const float centre = (float) control.getX() + (float) control.getWidth() / 2.0f;
-            drawArrow (g, centre, SectionGeometry::arrowUpStartY, SectionGeometry::arrowUpEndY, palette.c1);
-        }
+            drawArrowUp (g, SectionGeometry::centreX (control.getBounds()), palette.c1);
         for (const auto& tag : item.tags)
             drawTaggedArrow (palette, g, tag.text, control, tag.fromBelow, 0.0f, tag.yShift, tag.extraLength);
     }
