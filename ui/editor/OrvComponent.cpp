@@ -56,8 +56,8 @@ double OrvComponent::readScale()
 void OrvComponent::setPanelHeight (int height)
 {
     keyboardButton.setCaption (keyboardButton.getToggleState() ? "SHOW KEYB" : "HIDE KEYB");
-    if (auto* constrainer = getConstrainer())
-        constrainer->setFixedAspectRatio (juce::jmax (0.0, (double) designWidth / (double) height));
+    if (auto* sizeLimits = getConstrainer())
+        sizeLimits->setFixedAspectRatio (juce::jmax (0.0, (double) designWidth / (double) height));
 
     const auto scale = (float) readScale();
     const auto size = editorSize ((double) scale, height);

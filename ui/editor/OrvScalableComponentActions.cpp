@@ -44,7 +44,8 @@ void OrvScalableComponent::buttonClicked (juce::Button* button)
     if (button == fileButton.get() && pressed)
         showPresetBrowser (false);
     if (button == saveButton.get() && pressed)
-        savePresetWithDialog (*core, saveDialogs);
+        if (auto* chooser = presetBox.getChooser())
+            savePresetWithDialog (*core, chooser->getDialogs()); // the menu's dialogs: one open at a time
     if (button == loadButton.get() && pressed)
         showPresetBrowser (true);
     if (button == undoButton.get() && pressed)
