@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "EditorTestSupport.h"
 #include "GalleryOutput.h"
 #include "TestHome.h"
 #include "processor/OrvCore.h"
@@ -12,20 +13,7 @@
 
 namespace
 {
-// An editor made and deleted the way hosts do it.
-struct OpenEditor
-{
-    OrvCore& core;
-    std::unique_ptr<OrvComponent> editor;
-
-    explicit OpenEditor (OrvCore& c) : core (c), editor (dynamic_cast<OrvComponent*> (c.createEditor())) {}
-    ~OpenEditor()
-    {
-        core.editorBeingDeleted (editor.get());
-        editor.reset();
-    }
-    OrvScalableComponent& panel() { return editor->getPanel(); }
-};
+using orvtest::OpenEditor;
 
 TEST (Editor, EveryParameterButEngineOffIsBoundAndEveryBoundIdExists)
 {

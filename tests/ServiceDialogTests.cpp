@@ -326,8 +326,5 @@ TEST (ServiceDialog, RendersWithOneRowLit)
     EXPECT_EQ (pixel ({ 20, 720 }), juce::Colour (ServiceControlDialog::frameArgb));
 
     EXPECT_TRUE (orvtest::writeGalleryImage (image, "service-dialog.png"));
-    juce::File ("/tmp/service-dialog.png").deleteFile();
-    juce::FileOutputStream out (juce::File ("/tmp/service-dialog.png"));
-    EXPECT_TRUE (out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out));
 }
 } // namespace

@@ -53,10 +53,12 @@ public:
     OrvKeyboardComponent& getKeyboardPanel() noexcept { return keyboardPanel; }
     OrvDisplay& getDisplay() noexcept { return display; }
     OrvPresetBrowserComponent* getPresetBrowser() const noexcept { return presetBrowser.get(); }
+    PresetBrowser* getPresetLoader() const noexcept { return presetLoader.get(); }
     ServiceControlDialog* getServiceDialog() const noexcept { return serviceDialog.get(); }
     OrvLayerComponent* getLayerPanel (int layer) const noexcept { return layer == 2 ? upperPanel.get() : lowerPanel.get(); }
     OrvLayerComponent* getShownLayerPanel() const noexcept;
     PresetComponent& getPresetBox() noexcept { return presetBox; }
+    const juce::Label& getTuningNameLabel() const noexcept { return tuningNameLabel; }
     const PanelBindingList& getOwnBindings() const noexcept { return bindings; }
 
     // The product name in the logo face, at most as wide as the left column (x 18 to the rule).
