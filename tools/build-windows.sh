@@ -26,11 +26,22 @@ PREFIX="$DEPS/prefix"
 launcher=""
 if command -v ccache > /dev/null; then launcher="-DCMAKE_C_COMPILER_LAUNCHER=ccache"; fi
 
-# Unpacks Debian's source package $1 into $DEPS/src and prints the folder it made.
+# Unpacks Debian's source package $1 into $DEPS/src/$1 and prints the folder it made. The newest
+# version the archive lists comes first; when a mirror lacks its files (a suite's index can be
+# ahead of its pool), the next older version is tried.
 fetch_source() {
-  mkdir -p "$DEPS/src"
-  (cd "$DEPS/src" && apt-get source -q "$1" > "$1.log" 2>&1) || { cat "$DEPS/src/$1.log"; exit 1; }
-  find "$DEPS/src" -mindepth 1 -maxdepth 1 -type d -name "$1-*" | head -n 1
+  versions=$(apt-cache showsrc "$1" 2>/dev/null | sed -n 's/^Version: //p' | sort -u | sort -r -V)
+  [ -n "$versions" ] || { echo "no source package $1: run tools/install-deps.sh" >&2; exit 1; }
+  for version in $versions; do
+    rm -rf "$DEPS/src/$1"; mkdir -p "$DEPS/src/$1"
+    if (cd "$DEPS/src/$1" && apt-get source -q "$1=$version" > "../$1.log" 2>&1); then
+      find "$DEPS/src/$1" -mindepth 1 -maxdepth 1 -type d -name "$1-*" | head -n 1
+      return
+    fi
+  done
+  cat "$DEPS/src/$1.log" >&2
+  echo "apt-get source $1 failed for every version ($(echo $versions))" >&2
+  exit 1
 }
 
 # Configures, builds and optionally installs one library with the same toolchain.
@@ -73,7 +84,8 @@ build_mingw_libraries() {
 
 build_mingw_libraries
 
-LINUX_BUILD="$ROOT/${BUILD_DIR:-build}"
+LINUX_BUILD="${BUILD_DIR:-build}"
+case "$LINUX_BUILD" in /*) ;; *) LINUX_BUILD="$ROOT/$LINUX_BUILD" ;; esac
 cmake -S . -B "$WIN_BUILD" -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" -DCMAKE_BUILD_TYPE=Release \
     -DORV_MINGW_DEPS_PREFIX="$PREFIX" -DORV_LINUX_BUILD_DIR="$LINUX_BUILD"
 cmake --build "$WIN_BUILD" -j "$JOBS"
