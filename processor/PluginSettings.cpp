@@ -43,7 +43,14 @@ juce::PropertiesFile::Options PluginSettings::makeOptions()
     juce::PropertiesFile::Options options;
     options.applicationName = applicationName;
     options.filenameSuffix = "xml";
+   #if JUCE_LINUX || JUCE_BSD
+    // The framework puts this folder in the home folder: the settings go with the desktop's other
+    // per-user configuration.
     options.folderName = ".config/Brenwick";
+   #else
+    // On Windows the framework puts this folder in the user's application-data folder.
+    options.folderName = "Brenwick";
+   #endif
     options.osxLibrarySubFolder = "Application Support";
     options.ignoreCaseOfKeyNames = true;
     options.storageFormat = juce::PropertiesFile::storeAsXML;

@@ -2,7 +2,8 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
-// The per-user settings file (~/.config/Brenwick/ORV-Q-7.xml) and the preset-folder rules.
+// The per-user settings file and the preset-folder rules. The file is ~/.config/Brenwick/ORV-Q-7.xml
+// on Linux and Brenwick\ORV-Q-7.xml in the user's application-data folder on Windows.
 class PluginSettings
 {
 public:

@@ -2,11 +2,14 @@
 # Installs what the tests need, builds everything and runs the whole test suite:
 #   1. the Release build with every test (unit tests, real hosts' scanners, the host tool), then
 #      the editor window tests (label x11) on a virtual X display;
-#   2. the unit tests and the editor window tests again under AddressSanitizer and
+#   2. the Windows x86-64 cross build (tools/build-windows.sh) and its tests: its DLLs' imports,
+#      and its host tool under wine64 against the Linux build of stage 1;
+#   3. the unit tests and the editor window tests again under AddressSanitizer and
 #      UndefinedBehaviorSanitizer;
-#   3. the multi-threaded stress test under ThreadSanitizer;
-#   4. the fuzzer over the host-state and program readers, for a bounded time.
-# Environment: JOBS (default: all cores), FUZZ_SECONDS (default 60).
+#   4. the multi-threaded stress test under ThreadSanitizer;
+#   5. the fuzzer over the host-state and program readers, for a bounded time.
+# Each stage prints its time. Environment: JOBS (default: all cores), FUZZ_SECONDS (default 60),
+# BUILD_DIR (default build), WIN_BUILD_DIR (default build-win).
 set -e
 cd "$(dirname "$0")/.."
 ./tools/install-deps.sh
@@ -23,13 +26,28 @@ in_tmp_home() { HOME="$TMP_HOME" XDG_CACHE_HOME="$TMP_HOME/.cache" "$@"; }
 # The editor window tests open real windows: each run gets a virtual X display of its own.
 on_virtual_display() { xvfb-run -a -s "-screen 0 1920x1200x24" "$@"; }
 
+START=$(date +%s)
+STAGE_START=$START
+stage_done() {
+  now=$(date +%s)
+  echo "-- $1 took $((now - STAGE_START)) s"
+  STAGE_START=$now
+}
+
 echo "== Release build and tests"
 cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release
 cmake --build "$BUILD_DIR" -j "$JOBS"
 (cd "$BUILD_DIR" && in_tmp_home ctest -j "$JOBS" -LE x11 --output-on-failure)
-
 echo "== Editor windows on a virtual X display"
 (cd "$BUILD_DIR" && in_tmp_home on_virtual_display ctest -L x11 --output-on-failure)
+stage_done "the Release stage"
+
+echo "== Windows cross build, and its tests under wine64"
+WIN_BUILD_DIR="${WIN_BUILD_DIR:-build-win}"
+SKIP_INSTALL_DEPS=1 BUILD_DIR="$BUILD_DIR" WIN_BUILD_DIR="$WIN_BUILD_DIR" ./tools/build-windows.sh
+stage_done "the Windows build"
+(cd "$WIN_BUILD_DIR" && ctest --output-on-failure)
+stage_done "the Windows tests"
 
 echo "== Unit tests and editor windows under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_SANITIZE=address,undefined
@@ -38,10 +56,13 @@ cmake --build build-asan -j "$JOBS" --target orv_tests orv_x11_tests orvhost Orv
     in_tmp_home ctest -j "$JOBS" -L unit --output-on-failure)
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     in_tmp_home on_virtual_display ctest -L x11 --output-on-failure)
+stage_done "the sanitizer stage"
 
 echo "== Stress test under ThreadSanitizer"
 in_tmp_home ./tools/ci-sanitizers.sh thread
+stage_done "the ThreadSanitizer stage"
 
 echo "== Fuzzing the state and program readers"
 in_tmp_home ./tools/fuzz.sh "${FUZZ_SECONDS:-60}"
-echo "== All checks passed"
+stage_done "the fuzzing stage"
+echo "== All checks passed in $(($(date +%s) - START)) s"

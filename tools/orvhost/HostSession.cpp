@@ -15,12 +15,20 @@ HostSession::~HostSession()
 
 bool HostSession::load (const juce::String& path, double sampleRate, int blockSize, juce::String& error)
 {
-    const juce::File file (juce::File::getCurrentWorkingDirectory().getChildFile (path));
+    auto file = juce::File::getCurrentWorkingDirectory().getChildFile (path);
     if (! file.exists())
     {
         error = "no such plug-in: " + file.getFullPathName();
         return false;
     }
+   #if JUCE_WINDOWS
+    // The framework's VST3 hosting on Windows loads the module file itself, not the bundle folder
+    // around it.
+    if (file.isDirectory() && file.hasFileExtension ("vst3"))
+        file = file.getChildFile ("Contents").getChildFile ("x86_64-win").getChildFile (file.getFileName());
+   #endif
+    if (file.existsAsFile())
+        pinnedLibrary.open (file.getFullPathName());
 
     for (auto* format : formats.getFormats())
     {

@@ -10,7 +10,8 @@ public:
     HostSession();
     ~HostSession();
 
-    // Loads the first plug-in found in the file (a .vst3 bundle or a VST2 .so) and prepares it.
+    // Loads the first plug-in found in the file (a .vst3 bundle or a VST2 library: .so on Linux,
+    // .dll on Windows) and prepares it.
     bool load (const juce::String& path, double sampleRate, int blockSize, juce::String& error);
 
     juce::AudioPluginInstance* getInstance() const { return instance.get(); }
@@ -24,6 +25,13 @@ public:
     bool isVst3() const;
 
 private:
+    // The plug-in's library file, held open for the whole session (declared first, so released
+    // last). The framework's VST2 hosting loads the library for a scanning instance, frees it, and
+    // loads it again for the instance it returns; Linux's loader keeps this library in memory
+    // anyway, Windows unloads it in between. Holding it open makes the instance the same on both:
+    // it sees what the scanning instance left in the library's process-wide state (the engine's
+    // one random generator).
+    juce::DynamicLibrary pinnedLibrary;
     juce::AudioPluginFormatManager formats;
     juce::PluginDescription description;
     std::unique_ptr<juce::AudioPluginInstance> instance;

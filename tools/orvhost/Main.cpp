@@ -3,9 +3,10 @@
 //   orvhost info <plugin>             identity, buses and the plug-in's own parameters
 //   orvhost render <plugin> ...       plays MIDI into the plug-in and writes a WAV file (Render.h)
 //   orvhost state-roundtrip <plugin>  host state saved from one instance, restored into another
+//                                     (or saved to and restored from a file, StateRoundTrip.h)
 //   orvhost editor <plugin> ...       the editor in a window on the X display (EditorCommand.h)
 //
-// <plugin> is a .vst3 bundle or a VST2 .so.
+// <plugin> is a .vst3 bundle or a VST2 library (.so on Linux, .dll on Windows).
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <iostream>
@@ -19,11 +20,11 @@ namespace
 {
 void printUsage()
 {
-    std::cerr << "usage: orvhost info <plugin>\n"
-                 "       orvhost state-roundtrip <plugin> [--untouched NAME]...\n"
-                 "  <plugin>: a .vst3 bundle or a VST2 .so\n";
+    std::cerr << "usage: orvhost info <plugin>\n";
+    printStateRoundTripUsage (std::cerr);
     printRenderUsage (std::cerr);
     printEditorUsage (std::cerr);
+    std::cerr << "  <plugin>: a .vst3 bundle or a VST2 library (.so, .dll)\n";
 }
 
 int runInfo (const juce::StringArray& args)

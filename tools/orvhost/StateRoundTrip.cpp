@@ -40,12 +40,16 @@ juce::Array<float> valuesOf (const juce::Array<juce::AudioProcessorParameter*>& 
 
 int runStateRoundTrip (const juce::StringArray& args)
 {
-    juce::String path;
+    juce::String path, savePath, loadPath;
     juce::StringArray untouched;
     for (int i = 0; i < args.size(); ++i)
     {
         if (args[i] == "--untouched" && i + 1 < args.size())
             untouched.add (args[++i]);
+        else if (args[i] == "--save" && i + 1 < args.size())
+            savePath = args[++i];
+        else if (args[i] == "--load" && i + 1 < args.size())
+            loadPath = args[++i];
         else if (path.isEmpty() && ! args[i].startsWith ("--"))
             path = args[i];
         else
@@ -56,7 +60,8 @@ int runStateRoundTrip (const juce::StringArray& args)
     }
     if (path.isEmpty())
     {
-        std::cerr << "usage: orvhost state-roundtrip <plugin> [--untouched NAME]...\n";
+        std::cerr << "usage:\n";
+        printStateRoundTripUsage (std::cerr);
         return 2;
     }
 
@@ -83,6 +88,22 @@ int runStateRoundTrip (const juce::StringArray& args)
 
     juce::MemoryBlock state;
     source.getInstance()->getStateInformation (state);
+    const auto cwd = juce::File::getCurrentWorkingDirectory();
+    if (savePath.isNotEmpty() && ! cwd.getChildFile (savePath).replaceWithData (state.getData(), state.getSize()))
+    {
+        std::cerr << "orvhost: cannot write " << cwd.getChildFile (savePath).getFullPathName() << "\n";
+        return 2;
+    }
+    if (loadPath.isNotEmpty())
+    {
+        // A state saved elsewhere (another build, another platform) from the same parameter values.
+        state.reset();
+        if (! cwd.getChildFile (loadPath).loadFileAsData (state) || state.isEmpty())
+        {
+            std::cerr << "orvhost: cannot read a state from " << cwd.getChildFile (loadPath).getFullPathName() << "\n";
+            return 2;
+        }
+    }
 
     const auto before = valuesOf (targetParams);
     target.getInstance()->setStateInformation (state.getData(), (int) state.getSize());
@@ -92,7 +113,7 @@ int runStateRoundTrip (const juce::StringArray& args)
     const auto restored = valuesOf (targetParams);
     int changed = 0, cameBack = 0, wrong = 0;
     std::cout << "format: " << source.getDescription().pluginFormatName << "\n"
-              << "state bytes: " << state.getSize() << "\n";
+              << "state bytes: " << state.getSize() << (loadPath.isNotEmpty() ? " (loaded)" : "") << "\n";
     for (int i = 0; i < sourceParams.size(); ++i)
     {
         const bool differedBefore = std::abs (expected[i] - before[i]) > tolerance;
@@ -118,4 +139,9 @@ int runStateRoundTrip (const juce::StringArray& args)
     if (changed > 0 && cameBack == 0)
         return 3;
     return wrong == 0 ? 0 : 1;
+}
+
+void printStateRoundTripUsage (std::ostream& out)
+{
+    out << "       orvhost state-roundtrip <plugin> [--untouched NAME]... [--save FILE] [--load FILE]\n";
 }
