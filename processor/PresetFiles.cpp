@@ -21,7 +21,7 @@ juce::Array<juce::File> findSorted (const juce::File& folder, const juce::String
     namespace fs = std::filesystem;
     juce::Array<juce::File> files;
     std::error_code error;
-    const fs::path root (folder.getFullPathName().toStdString());
+    const auto root = fs::u8path (folder.getFullPathName().toStdString());
     if (folder.getFullPathName().isEmpty() || ! fs::is_directory (root, error))
         return files;
 
@@ -39,10 +39,10 @@ juce::Array<juce::File> findSorted (const juce::File& folder, const juce::String
         fs::directory_iterator it (directory, fs::directory_options::skip_permission_denied, error), end;
         for (; ! error && it != end; it.increment (error))
         {
-            const auto name = it->path().filename().native();
             // names the framework's strings cannot hold are skipped (such a file could not be
             // opened through its path as the framework spells it anyway)
-            if (! ProgramXml::isWellFormedUtf8 (name.data(), name.size()))
+            std::string name, fullPath;
+            if (! utf8Names (it->path(), name, fullPath))
                 continue;
 
             std::error_code statError;
@@ -51,11 +51,11 @@ juce::Array<juce::File> findSorted (const juce::File& folder, const juce::String
             else if (it->is_regular_file (statError) // not devices, pipes or dangling links
                      && juce::String::fromUTF8 (name.data(), (int) name.size())
                             .matchesWildcard (pattern, ! juce::File::areFileNamesCaseSensitive()))
-                files.add (juce::File (juce::String::fromUTF8 (it->path().c_str())));
+                files.add (juce::File (juce::String::fromUTF8 (fullPath.data(), (int) fullPath.size())));
         }
         std::sort (subfolders.rbegin(), subfolders.rend()); // the stack takes them in name order
         for (const auto& name : subfolders)
-            pending.push_back (directory / name);
+            pending.push_back (directory / fs::u8path (name));
     }
 
     sortNaturally (files);
@@ -74,12 +74,33 @@ void sortNaturally (juce::Array<juce::File>& files)
     files.sort (comparator);
 }
 
+bool isRegularFile (const juce::File& file)
+{
+    std::error_code error;
+    return file.getFullPathName().isNotEmpty()
+           && std::filesystem::is_regular_file (std::filesystem::u8path (file.getFullPathName().toStdString()), error);
+}
+
+bool utf8Names (const std::filesystem::path& entry, std::string& name, std::string& fullPath)
+{
+    try
+    {
+        // on Windows paths are UTF-16 and are converted; elsewhere these are the bytes as stored
+        name = entry.filename().u8string();
+        fullPath = entry.u8string();
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+    return ProgramXml::isWellFormedUtf8 (name.data(), name.size())
+           && ProgramXml::isWellFormedUtf8 (fullPath.data(), fullPath.size());
+}
+
 juce::String readText (const juce::File& file)
 {
     // only regular files: reading a pipe or a device could wait for ever
-    std::error_code error;
-    if (! std::filesystem::is_regular_file (file.getFullPathName().toStdString(), error)
-        || file.getSize() > ProgramXml::maxDocumentBytes)
+    if (! isRegularFile (file) || file.getSize() > ProgramXml::maxDocumentBytes)
         return {};
     juce::MemoryBlock bytes;
     if (! file.loadFileAsData (bytes))

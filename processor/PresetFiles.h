@@ -1,5 +1,8 @@
 #pragma once
 
+#include <filesystem>
+#include <string>
+
 #include <juce_core/juce_core.h>
 
 class PresetSelectorInterface;
@@ -21,6 +24,12 @@ juce::String readText (const juce::File& file);
 
 // Loads a preset file as a whole program through the selector.
 void load (const juce::File& file, PresetSelectorInterface& selector);
+// A regular file (not a folder, device, pipe or dangling link): reading it cannot wait for ever.
+bool isRegularFile (const juce::File& file);
+
+// A directory entry's name and full path as UTF-8, on every platform; false when either is not
+// well-formed UTF-8 (such a name cannot be held in the framework's strings).
+bool utf8Names (const std::filesystem::path& entry, std::string& name, std::string& fullPath);
 } // namespace PresetFiles
 
 // Fills `out` with every preset file below the selector's preset folder, sorted.

@@ -14,10 +14,9 @@ namespace
 // The entry as a framework file, or none when its name cannot be held in a framework string.
 juce::File fileFor (const fs::path& entry)
 {
-    const auto name = entry.filename().u8string();
-    if (! ProgramXml::isWellFormedUtf8 (name.data(), name.size()))
+    std::string name, full;
+    if (! PresetFiles::utf8Names (entry, name, full))
         return {};
-    const auto full = entry.u8string();
     return juce::File (juce::String::fromUTF8 (full.data(), (int) full.size()));
 }
 } // namespace
@@ -54,6 +53,7 @@ std::string realPath (const juce::File& folder)
 {
     std::error_code error;
     const auto real = fs::canonical (fs::u8path (folder.getFullPathName().toStdString()), error);
-    return error ? std::string() : real.string();
+    std::string name, full;
+    return error || ! PresetFiles::utf8Names (real, name, full) ? std::string() : full;
 }
 } // namespace PresetFolderScan

@@ -1,4 +1,5 @@
 #include "ui/presets/TuningFileReader.h"
+#include "processor/PresetFiles.h"
 
 #include "engine/SynthEngineState.h"
 #include "processor/ProgramXml.h"
@@ -99,9 +100,7 @@ juce::String textFromBytes (const void* data, size_t numBytes)
 juce::String readText (const juce::File& file)
 {
     // only regular files: reading a pipe or a device could wait for ever
-    std::error_code error;
-    if (! std::filesystem::is_regular_file (file.getFullPathName().toStdString(), error)
-        || file.getSize() > maxFileBytes)
+    if (! PresetFiles::isRegularFile (file) || file.getSize() > maxFileBytes)
         return {};
     juce::MemoryBlock bytes;
     if (! file.loadFileAsData (bytes))
