@@ -4,9 +4,10 @@
 #include <string>
 #include <vector>
 
-// Direct Xlib calls the editor command needs beside the framework's own X connection. Kept apart
+// The window-system calls the editor command needs beside the framework's own (Xlib on Linux,
+// DisplayAccessX11.cpp; GDI on Windows, DisplayAccessWindows.cpp). On X they are kept apart
 // from the framework's headers, whose names clash with Xlib's macros.
-namespace XDisplayAccess
+namespace DisplayAccess
 {
 // Installs a process-wide X error handler that logs the first error of each kind to stderr, counts
 // them all and carries on. Without
@@ -32,4 +33,4 @@ struct WindowPixels
 // Reads a mapped window's pixels over a connection of its own to the display in $DISPLAY. False,
 // with a reason, when there is no display, no such window, or the visual is not true-colour.
 bool grabWindow (unsigned long windowId, WindowPixels& result, std::string& error);
-} // namespace XDisplayAccess
+} // namespace DisplayAccess

@@ -1,4 +1,4 @@
-#include "XDisplayAccess.h"
+#include "DisplayAccess.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -55,12 +55,12 @@ std::uint32_t channel8 (unsigned long pixel, int shift, int bits)
 }
 } // namespace
 
-void XDisplayAccess::installErrorHandler()
+void DisplayAccess::installErrorHandler()
 {
     XSetErrorHandler (logAndIgnoreError);
 }
 
-std::string XDisplayAccess::errorSummary()
+std::string DisplayAccess::errorSummary()
 {
     std::lock_guard<std::mutex> guard (errorLock);
     int total = 0;
@@ -74,7 +74,7 @@ std::string XDisplayAccess::errorSummary()
     return std::to_string (total) + (kinds.empty() ? "" : kinds + ")");
 }
 
-void XDisplayAccess::raiseWindow (unsigned long windowId)
+void DisplayAccess::raiseWindow (unsigned long windowId)
 {
     if (Display* display = XOpenDisplay (nullptr))
     {
@@ -84,7 +84,7 @@ void XDisplayAccess::raiseWindow (unsigned long windowId)
     }
 }
 
-bool XDisplayAccess::grabWindow (unsigned long windowId, WindowPixels& result, std::string& error)
+bool DisplayAccess::grabWindow (unsigned long windowId, WindowPixels& result, std::string& error)
 {
     Display* display = XOpenDisplay (nullptr);
     if (display == nullptr)

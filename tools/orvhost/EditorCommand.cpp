@@ -9,7 +9,7 @@
 #include "EditorWindow.h"
 #include "HostSession.h"
 #include "ParameterWatch.h"
-#include "XDisplayAccess.h"
+#include "DisplayAccess.h"
 
 namespace
 {
@@ -165,11 +165,11 @@ juce::File screenshotFile (const juce::String& path, int instanceNumber)
 bool saveScreenshot (EditorWindow& window, const juce::File& file, int instanceNumber)
 {
     window.toFront (false);
-    XDisplayAccess::raiseWindow (window.getNativeWindowId());
+    DisplayAccess::raiseWindow (window.getNativeWindowId());
     pump (raiseMilliseconds);
-    XDisplayAccess::WindowPixels pixels;
+    DisplayAccess::WindowPixels pixels;
     std::string error;
-    if (! XDisplayAccess::grabWindow (window.getNativeWindowId(), pixels, error))
+    if (! DisplayAccess::grabWindow (window.getNativeWindowId(), pixels, error))
     {
         std::cerr << "orvhost: no screenshot of window " << instanceNumber << ": " << error << "\n";
         return false;
@@ -325,7 +325,7 @@ int runEditor (const juce::StringArray& args)
         std::cerr << "orvhost editor: no X display (DISPLAY is not set)\n";
         return 2;
     }
-    XDisplayAccess::installErrorHandler();
+    DisplayAccess::installErrorHandler();
 
     std::vector<Instance> instances ((size_t) options.instances);
     for (auto& instance : instances)
@@ -347,6 +347,6 @@ int runEditor (const juce::StringArray& args)
 
     if (options.reportParams && ok)
         printParameterReport (instances);
-    std::cout << "x errors ignored: " << XDisplayAccess::errorSummary() << std::endl;
+    std::cout << "x errors ignored: " << DisplayAccess::errorSummary() << std::endl;
     return ok ? 0 : 1;
 }
