@@ -16,7 +16,7 @@ PKGS="build-essential cmake pkg-config git ccache dpkg-dev \
   libgtest-dev libgmock-dev libbenchmark-dev \
   clang libclang-rt-14-dev \
   fst-dev ardour python3 \
-  xvfb xauth xdotool x11-utils imagemagick \
+  xvfb xauth xdotool x11-utils imagemagick libgl1-mesa-dri \
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64"
 missing=""
 for p in $PKGS; do
