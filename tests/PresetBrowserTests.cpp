@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "EditorTestSupport.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -131,20 +133,7 @@ void press (juce::Button& button)
     button.setToggleState (false, juce::sendNotificationSync);
 }
 
-// An editor made and deleted the way hosts do it.
-struct OpenEditor
-{
-    OrvCore& core;
-    std::unique_ptr<OrvComponent> editor;
-
-    explicit OpenEditor (OrvCore& c) : core (c), editor (dynamic_cast<OrvComponent*> (c.createEditor())) {}
-    ~OpenEditor()
-    {
-        core.editorBeingDeleted (editor.get());
-        editor.reset();
-    }
-    OrvScalableComponent& panel() { return editor->getPanel(); }
-};
+using orvtest::OpenEditor;
 } // namespace
 
 TEST (PresetBrowser, GeometryFollowsThePanelHeight)

@@ -304,7 +304,7 @@ void printEditorUsage (std::ostream& out)
 {
     out << "       orvhost editor <plugin> [--seconds S] [--wait-for-file F] [--open-close N] [--instances N]\n"
            "                      [--screenshot out.png] [--report-params]\n"
-           "    opens the editor in a window (needs an X display) and keeps each opening on screen for S\n"
+           "    opens the editor in a window (on Linux, needs an X display) and keeps each opening on screen for S\n"
            "    seconds (default 1), or until file F exists; N openings in one process; N instances with\n"
            "    their editors open at once; a picture of the window at the end of the last opening\n"
            "    (instance k > 1: out-k.png); the parameters' values when opened and when closed\n";
@@ -320,11 +320,13 @@ int runEditor (const juce::StringArray& args)
         printEditorUsage (std::cerr);
         return 2;
     }
+   #if JUCE_LINUX
     if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
     {
         std::cerr << "orvhost editor: no X display (DISPLAY is not set)\n";
         return 2;
     }
+   #endif
     DisplayAccess::installErrorHandler();
 
     std::vector<Instance> instances ((size_t) options.instances);
