@@ -29,10 +29,10 @@ fresh_home "$work/keyboard"
 start_editor "$work/keyboard.txt" "$plugin"
 check_size "X window before the click" "$(x_window_size "$WINDOW_ID")" "$(expected_size "$scale" 0)"
 click_design $KEYBOARD_BUTTON "$scale"
-check_size "X window after the click" "$(x_window_size "$WINDOW_ID")" "$(expected_size "$scale" 1)"
+wait_for_size "X window after the click" "$(expected_size "$scale" 1)"
 [ "$(stored_keyboard_setting)" = 1 ] || { echo "keyboardvisible is $(stored_keyboard_setting), not 1"; exit 1; }
 click_design $KEYBOARD_BUTTON "$scale"
-check_size "X window after the second click" "$(x_window_size "$WINDOW_ID")" "$(expected_size "$scale" 0)"
+wait_for_size "X window after the second click" "$(expected_size "$scale" 0)"
 [ "$(stored_keyboard_setting)" = 0 ] || { echo "keyboardvisible is $(stored_keyboard_setting), not 0"; exit 1; }
 stop_editor
 check_size "editor at close" "$(sed -n 's/^closing 1: .*, editor \([0-9x]*\)$/\1/p' "$work/keyboard.txt")" \

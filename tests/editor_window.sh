@@ -26,10 +26,10 @@ echo "$cases" | while read -r stored_scale stored_keyboard scale keyboard; do
   shot="$work/case$n.png"
 
   start_editor "$work/case$n.txt" "$plugin" --screenshot "$shot"
-  found=$(find_window "$EDITOR_PID")
+  found=$(find_windows "$EDITOR_PID")
   [ -n "$found" ] || { echo "xdotool finds no window of process $EDITOR_PID"; exit 1; }
-  [ "$(printf '0x%x' "$found")" = "$WINDOW_ID" ] \
-    || { echo "xdotool finds window $(printf '0x%x' "$found"), the tool printed $WINDOW_ID"; exit 1; }
+  echo "$found" | while read -r id; do printf '0x%x\n' "$id"; done | grep -qx "$WINDOW_ID" \
+    || { echo "xdotool finds windows $found, not the tool's $WINDOW_ID"; exit 1; }
   x_size=$(x_window_size "$WINDOW_ID")
   stop_editor
 

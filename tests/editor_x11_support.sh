@@ -104,6 +104,23 @@ start_editor() {
   done
   WINDOW_ID=$(sed -n 's/^window 1: id \(0x[0-9a-f]*\),.*/\1/p' "$EDITOR_OUT")
   [ -n "$WINDOW_ID" ] || { cat "$EDITOR_OUT"; echo "the tool printed no window id"; exit 1; }
+  # On a busy machine the window may be mapped and painted a little after the tool is ready.
+  tries=0
+  until xwininfo -id "$WINDOW_ID" 2> /dev/null | grep -q 'IsViewable'; do
+    [ $tries -ge 100 ] && { echo "window $WINDOW_ID never became viewable"; exit 1; }
+    tries=$((tries + 1)); sleep 0.1
+  done
+  sleep 0.5
+}
+
+# wait_for_size <what> <expected "WxH">: waits up to 5 s for window WINDOW_ID to take the size
+# (a resize after a click reaches the server asynchronously), then checks it.
+wait_for_size() {
+  tries=0
+  while ! same_size "$(x_window_size "$WINDOW_ID")" "$2" && [ $tries -lt 50 ]; do
+    tries=$((tries + 1)); sleep 0.1
+  done
+  check_size "$1" "$(x_window_size "$WINDOW_ID")" "$2"
 }
 
 # stop_editor: lets the tool close its windows and finish; fails when it fails.
@@ -116,8 +133,9 @@ stop_editor() {
   check_clean "$EDITOR_OUT"
 }
 
-# find_window <pid>: the top-level window of the tool's process, found as a user's tool would.
-find_window() { xdotool search --onlyvisible --pid "$1" --name '^orvhost: ' | head -n 1; }
+# find_windows <pid>: the top-level windows of the tool's process, found as a user's tool would
+# (decimal ids, one per line).
+find_windows() { xdotool search --onlyvisible --pid "$1" --name '^orvhost: '; }
 
 # design_to_window <x> <y> <scale>: window pixel of a point given in design units.
 design_to_window() { awk -v x="$1" -v y="$2" -v s="$3" 'BEGIN { printf "%d %d\n", int (x * s), int (y * s) }'; }
