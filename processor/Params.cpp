@@ -1,11 +1,33 @@
 #include "processor/Params.h"
+
+#include <optional>
 #include "processor/ParamIds.h"
 #include "processor/ValueTexts.h"
 
 using namespace ParamIds;
 
+namespace
+{
+// The parameter tree starts a timer that copies parameter values into its state on the message
+// thread. Some hosts create the plug-in on a thread of their own while the framework's message
+// thread already runs (a second instance in a VST3 host on Linux): that timer could then walk the
+// tree's parameter table while it is being filled here. The message thread is held while the
+// parameters are made; on the message thread itself, or without one, nothing is taken.
+struct MessageThreadHold
+{
+    MessageThreadHold()
+    {
+        if (auto* mm = juce::MessageManager::getInstanceWithoutCreating())
+            if (! mm->isThisTheMessageThread())
+                lock.emplace();
+    }
+    std::optional<juce::MessageManagerLock> lock;
+};
+} // namespace
+
 Params::Params (juce::AudioProcessor& p) : processor (p)
 {
+    const MessageThreadHold hold;
     valueTreeState = std::make_unique<juce::AudioProcessorValueTreeState> (processor, &undoManager);
 
     const float twoThirds = 2.0f / 3.0f;
