@@ -196,8 +196,8 @@ TEST (ServiceDialog, RandomButtonScattersEveryRecordOncePerPressAndRefreshesTheK
     EXPECT_FLOAT_EQ (d.record (0).detune, 0.6f);
     EXPECT_FLOAT_EQ (d.record (0).pan, 0.5f);
     for (int i = 0; i < VoiceTuningSet::count; ++i)
-        for (const auto& spec : ServiceCalibration::knobs())
-            EXPECT_NEAR (d.dialog.getRow (i).getKnob (spec.raw).getValue(), d.record (i).get (spec.raw),
+        for (const auto& entry : ServiceCalibration::knobs())
+            EXPECT_NEAR (d.dialog.getRow (i).getKnob (entry.raw).getValue(), d.record (i).get (entry.raw),
                          1.0e-7);
 }
 

@@ -5,21 +5,21 @@ namespace
 using Scale = FaderScaleKind;
 using Numbers = ScaleNumbers;
 
-ControlSpec fader (const char* base, int x, BindingScope scope = BindingScope::layer)
+ControlEntry fader (const char* base, int x, BindingScope scope = BindingScope::layer)
 {
     return faderRow (base, { x, 100, 50, 125 }, scope);
 }
 
-ControlSpec twoWaySwitch (const char* base, int x, BindingScope scope = BindingScope::layer)
+ControlEntry twoWaySwitch (const char* base, int x, BindingScope scope = BindingScope::layer)
 {
     return switchRow (base, 2, { x, 128, 32, 30 }, scope);
 }
 
-SectionControl faderControl (ControlSpec spec, const char* caption, Scale scale, Numbers numbers,
+SectionControl faderControl (ControlEntry entry, const char* caption, Scale scale, Numbers numbers,
                              std::vector<ArrowTag> tags = {})
 {
     SectionControl c;
-    c.control = std::move (spec);
+    c.control = std::move (entry);
     c.caption = caption;
     c.scale = scale;
     c.numbers = numbers;
@@ -27,11 +27,11 @@ SectionControl faderControl (ControlSpec spec, const char* caption, Scale scale,
     return c;
 }
 
-SectionControl switchControl (ControlSpec spec, const char* caption, const char* top, const char* bottom,
+SectionControl switchControl (ControlEntry entry, const char* caption, const char* top, const char* bottom,
                               std::vector<ArrowTag> tags = {})
 {
     SectionControl c;
-    c.control = std::move (spec);
+    c.control = std::move (entry);
     c.caption = caption;
     c.switchTop = top;
     c.switchBottom = bottom;
@@ -101,9 +101,9 @@ SectionLayout envelopeSectionLayout (const juce::String& envelopeNumber)
              } };
 }
 
-std::vector<ControlSpec> controlTableOf (const SectionLayout& layout)
+std::vector<ControlEntry> controlTableOf (const SectionLayout& layout)
 {
-    std::vector<ControlSpec> table;
+    std::vector<ControlEntry> table;
     table.reserve (layout.controls.size());
     for (const auto& item : layout.controls)
         table.push_back (item.control);

@@ -35,7 +35,7 @@ struct ArrowTag
 
 struct SectionControl
 {
-    ControlSpec control;
+    ControlEntry control;
     const char* caption = "";
     FaderScaleKind scale = FaderScaleKind::none;
     ScaleNumbers numbers = ScaleNumbers::none;
@@ -60,7 +60,7 @@ SectionLayout vcaSectionLayout();
 SectionLayout envelopeSectionLayout (const juce::String& envelopeNumber);
 
 // The layout's controls as the table a section builds them from, in the same order.
-std::vector<ControlSpec> controlTableOf (const SectionLayout& layout);
+std::vector<ControlEntry> controlTableOf (const SectionLayout& layout);
 
 namespace SectionGeometry
 {

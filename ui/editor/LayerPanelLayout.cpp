@@ -35,9 +35,9 @@ struct RowCursor
     }
 };
 
-LayerControl plain (ControlSpec spec)
+LayerControl plain (ControlEntry entry)
 {
-    return { std::move (spec), nullptr, nullptr, nullptr, {} };
+    return { std::move (entry), nullptr, nullptr, nullptr, {} };
 }
 
 LayerControl knob (const char* base, BindingScope scope, juce::Rectangle<int> bounds, const char* left,

@@ -70,7 +70,7 @@ enum : size_t
 // A control of the layer panel. Knobs also carry the end numbers of their scale and their caption.
 struct LayerControl
 {
-    ControlSpec control;
+    ControlEntry control;
     const char* scaleLeft = nullptr;
     const char* scaleRight = nullptr;
     const char* caption = nullptr;

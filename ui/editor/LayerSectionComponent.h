@@ -20,7 +20,7 @@ protected:
     // Builds and binds the table's controls in table order. envelopeNumber is the digit that
     // envelope-scoped rows put before the layer digit.
     LayerSectionComponent (OrvDisplay& display, const juce::String& layerSuffix,
-                           const std::vector<ControlSpec>& table, int envelopeNumber = 0)
+                           const std::vector<ControlEntry>& table, int envelopeNumber = 0)
         : controls (*this, display, layerSuffix, envelopeNumber)
     {
         controls.addAll (table);

@@ -17,7 +17,7 @@ enum Control : size_t
     syncButton
 };
 
-std::vector<ControlSpec> controlTable()
+std::vector<ControlEntry> controlTable()
 {
     return {
         faderRow (ParamIds::lfoRate, { 5, 100, 50, 125 }),

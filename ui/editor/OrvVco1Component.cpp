@@ -15,7 +15,7 @@ enum Control : size_t
     waveformKnob
 };
 
-std::vector<ControlSpec> controlTable()
+std::vector<ControlEntry> controlTable()
 {
     return {
         faderRow (ParamIds::vco1CrossAmount, { 5, 100, 50, 125 }),

@@ -17,7 +17,7 @@ enum Control : size_t
     mixKnob
 };
 
-std::vector<ControlSpec> controlTable()
+std::vector<ControlEntry> controlTable()
 {
     return {
         switchRow (ParamIds::vco2Sync, 3, { 10, 128, 32, 45 }),

@@ -17,7 +17,7 @@ enum Control : size_t
     invertButton
 };
 
-std::vector<ControlSpec> controlTable()
+std::vector<ControlEntry> controlTable()
 {
     return {
         faderRow (ParamIds::vcoModLfoAmount, { 5, 100, 50, 125 }),

@@ -8,40 +8,40 @@
 
 namespace
 {
-ControlSpec row (const char* base, ControlKind kind, juce::Rectangle<int> bounds, int count,
+ControlEntry row (const char* base, ControlKind kind, juce::Rectangle<int> bounds, int count,
                  BindingScope scope)
 {
-    ControlSpec spec;
-    spec.base = base;
-    spec.scope = scope;
-    spec.kind = kind;
-    spec.bounds = bounds;
-    spec.count = count;
-    return spec;
+    ControlEntry entry;
+    entry.base = base;
+    entry.scope = scope;
+    entry.kind = kind;
+    entry.bounds = bounds;
+    entry.count = count;
+    return entry;
 }
 } // namespace
 
-ControlSpec faderRow (const char* base, juce::Rectangle<int> bounds, BindingScope scope)
+ControlEntry faderRow (const char* base, juce::Rectangle<int> bounds, BindingScope scope)
 {
     return row (base, ControlKind::fader, bounds, 0, scope);
 }
 
-ControlSpec switchRow (const char* base, int positions, juce::Rectangle<int> bounds, BindingScope scope)
+ControlEntry switchRow (const char* base, int positions, juce::Rectangle<int> bounds, BindingScope scope)
 {
     return row (base, ControlKind::switchSlider, bounds, positions, scope);
 }
 
-ControlSpec knobRow (const char* base, int frames, juce::Rectangle<int> bounds, BindingScope scope)
+ControlEntry knobRow (const char* base, int frames, juce::Rectangle<int> bounds, BindingScope scope)
 {
     return row (base, ControlKind::knob, bounds, frames, scope);
 }
 
-ControlSpec textButtonRow (const char* base, const juce::String& caption, juce::Rectangle<int> bounds,
+ControlEntry textButtonRow (const char* base, const juce::String& caption, juce::Rectangle<int> bounds,
                            BindingScope scope)
 {
-    auto spec = row (base, ControlKind::textButton, bounds, 0, scope);
-    spec.text = caption;
-    return spec;
+    auto entry = row (base, ControlKind::textButton, bounds, 0, scope);
+    entry.text = caption;
+    return entry;
 }
 
 juce::AudioProcessorValueTreeState* parameterTreeOf (const OrvDisplay& display)
@@ -70,23 +70,23 @@ PanelControls::~PanelControls()
         controls.pop_back();
 }
 
-void PanelControls::addAll (const std::vector<ControlSpec>& specs)
+void PanelControls::addAll (const std::vector<ControlEntry>& entries)
 {
-    for (const auto& spec : specs)
-        add (spec);
+    for (const auto& entry : entries)
+        add (entry);
 }
 
-juce::Component& PanelControls::add (const ControlSpec& spec)
+juce::Component& PanelControls::add (const ControlEntry& entry)
 {
-    auto control = create (spec);
-    if (spec.kind == ControlKind::ledRow)
-        control->setTopLeftPosition (spec.bounds.getPosition());
+    auto control = create (entry);
+    if (entry.kind == ControlKind::ledRow)
+        control->setTopLeftPosition (entry.bounds.getPosition());
     else
-        control->setBounds (spec.bounds);
+        control->setBounds (entry.bounds);
     owner.addAndMakeVisible (*control);
 
-    const auto id = boundParameterId (spec.base, spec.scope, layerSuffix, envelopeNumber);
-    auto attachment = attach (*control, spec, id);
+    const auto id = boundParameterId (entry.base, entry.scope, layerSuffix, envelopeNumber);
+    auto attachment = attach (*control, entry, id);
     controls.push_back (std::move (control));
     attachments.push_back (std::move (attachment));
     if (parameters != nullptr)
@@ -94,20 +94,20 @@ juce::Component& PanelControls::add (const ControlSpec& spec)
     return *controls.back();
 }
 
-std::unique_ptr<juce::Component> PanelControls::create (const ControlSpec& spec) const
+std::unique_ptr<juce::Component> PanelControls::create (const ControlEntry& entry) const
 {
-    switch (spec.kind)
+    switch (entry.kind)
     {
         case ControlKind::fader: return std::make_unique<ImageSlider>();
-        case ControlKind::switchSlider: return std::make_unique<OrvSwitchSlider> (spec.count);
-        case ControlKind::knob: return std::make_unique<FilmStripKnob> (spec.count);
-        case ControlKind::textButton: return std::make_unique<OrvTextButton> (spec.text);
-        case ControlKind::ledRow: return std::make_unique<OrvButtonToggleSlider> (spec.count, spec.colour);
+        case ControlKind::switchSlider: return std::make_unique<OrvSwitchSlider> (entry.count);
+        case ControlKind::knob: return std::make_unique<FilmStripKnob> (entry.count);
+        case ControlKind::textButton: return std::make_unique<OrvTextButton> (entry.text);
+        case ControlKind::ledRow: return std::make_unique<OrvButtonToggleSlider> (entry.count, entry.colour);
         case ControlKind::comboBox:
         {
             auto box = std::make_unique<OrvComboBox>();
             box->applyPanelLook();
-            box->addItemList (spec.items, 1);
+            box->addItemList (entry.items, 1);
             return box;
         }
     }
@@ -115,7 +115,7 @@ std::unique_ptr<juce::Component> PanelControls::create (const ControlSpec& spec)
     return std::make_unique<juce::Component>();
 }
 
-PanelControls::Attachment PanelControls::attach (juce::Component& control, const ControlSpec& spec,
+PanelControls::Attachment PanelControls::attach (juce::Component& control, const ControlEntry& entry,
                                                  const juce::String& id)
 {
     Attachment attachment;
@@ -124,7 +124,7 @@ PanelControls::Attachment PanelControls::attach (juce::Component& control, const
 
     auto slider = [&] (auto& typed)
     { attachment.slider = std::make_unique<OrvSliderAttachment> (display, *parameters, id, typed); };
-    switch (spec.kind)
+    switch (entry.kind)
     {
         case ControlKind::fader: slider (static_cast<ImageSlider&> (control)); break;
         case ControlKind::switchSlider: slider (static_cast<OrvSwitchSlider&> (control)); break;

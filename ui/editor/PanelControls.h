@@ -19,7 +19,7 @@ enum class ControlKind
 };
 
 // One row of a panel's control table: what to build, where, and which parameter it drives.
-struct ControlSpec
+struct ControlEntry
 {
     const char* base = "";
     BindingScope scope = BindingScope::layer;
@@ -32,13 +32,13 @@ struct ControlSpec
 };
 
 // Table rows of the common kinds; the members they do not name keep their defaults.
-ControlSpec faderRow (const char* base, juce::Rectangle<int> bounds,
+ControlEntry faderRow (const char* base, juce::Rectangle<int> bounds,
                       BindingScope scope = BindingScope::layer);
-ControlSpec switchRow (const char* base, int positions, juce::Rectangle<int> bounds,
+ControlEntry switchRow (const char* base, int positions, juce::Rectangle<int> bounds,
                        BindingScope scope = BindingScope::layer);
-ControlSpec knobRow (const char* base, int frames, juce::Rectangle<int> bounds,
+ControlEntry knobRow (const char* base, int frames, juce::Rectangle<int> bounds,
                      BindingScope scope = BindingScope::layer);
-ControlSpec textButtonRow (const char* base, const juce::String& caption, juce::Rectangle<int> bounds,
+ControlEntry textButtonRow (const char* base, const juce::String& caption, juce::Rectangle<int> bounds,
                            BindingScope scope = BindingScope::layer);
 
 // The parameter tree a panel binds to: that of the processor the display was built for, or null
@@ -59,10 +59,10 @@ public:
     ~PanelControls();
 
     // Builds, places, shows and binds one control; returns it.
-    juce::Component& add (const ControlSpec& spec);
-    void addAll (const std::vector<ControlSpec>& specs);
+    juce::Component& add (const ControlEntry& entry);
+    void addAll (const std::vector<ControlEntry>& entries);
 
-    // The control built from the index-th spec.
+    // The control built from the index-th entry.
     juce::Component& operator[] (size_t index) const { return *controls[index]; }
     size_t size() const noexcept { return controls.size(); }
 
@@ -77,8 +77,8 @@ private:
         std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> comboBox;
     };
 
-    std::unique_ptr<juce::Component> create (const ControlSpec& spec) const;
-    Attachment attach (juce::Component& control, const ControlSpec& spec, const juce::String& id);
+    std::unique_ptr<juce::Component> create (const ControlEntry& entry) const;
+    Attachment attach (juce::Component& control, const ControlEntry& entry, const juce::String& id);
 
     juce::Component& owner;
     OrvDisplay& display;

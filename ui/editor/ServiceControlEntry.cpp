@@ -16,11 +16,11 @@ void ServiceControlEntry::setup (int rowNumber, VoiceTuning& newRecord)
     readout.setText ({}, juce::dontSendNotification);
     addAndMakeVisible (readout);
 
-    for (const auto& spec : ServiceCalibration::knobs())
+    for (const auto& entry : ServiceCalibration::knobs())
     {
-        auto& knob = knobs[(size_t) spec.raw];
-        knob.setup (spec.name);
-        knob.setBounds (ServiceDialogLayout::knobBounds (spec.x));
+        auto& knob = knobs[(size_t) entry.raw];
+        knob.setup (entry.name);
+        knob.setBounds (ServiceDialogLayout::knobBounds (entry.x));
         knob.addListener (this);
         knob.setDoubleClickReturnValue (true, 0.5);
         addAndMakeVisible (knob);
@@ -35,8 +35,8 @@ void ServiceControlEntry::refreshFromVoice()
 {
     if (record == nullptr)
         return;
-    for (const auto& spec : ServiceCalibration::knobs())
-        knobs[(size_t) spec.raw].setValue (record->get (spec.raw), juce::dontSendNotification);
+    for (const auto& entry : ServiceCalibration::knobs())
+        knobs[(size_t) entry.raw].setValue (record->get (entry.raw), juce::dontSendNotification);
     sounding = record->sounding.load (std::memory_order_relaxed);
     repaint();
 }
