@@ -13,7 +13,7 @@ PKGS="build-essential cmake pkg-config git ccache dpkg-dev \
   libfreetype-dev libpng-dev libjpeg-dev zlib1g-dev libasound2-dev \
   libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libxrender-dev libxcomposite-dev \
   libcurl4-openssl-dev libfontconfig1-dev \
-  libgtest-dev libgmock-dev libbenchmark-dev \
+  libgtest-dev libgmock-dev libbenchmark-dev libxsimd-dev \
   clang libclang-rt-14-dev \
   fst-dev ardour python3 \
   xvfb xauth xdotool x11-utils imagemagick libgl1-mesa-dri \
