@@ -1,0 +1,212 @@
+// Reference renders of a set of programs: each program's main output is reduced to a 64-bit hash
+// of its exact sample bits and compared with tests/golden/voice-renders.txt. Any change to the
+// voice signal path that alters a single bit fails here. When a change of sound is intended, run
+//   ORV_REWRITE_GOLDEN=1 orv_tests --gtest_filter='GoldenRender*'
+// which rewrites the file in the source tree; review and commit it with the change.
+#include "RenderTestSupport.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+
+namespace
+{
+using orvtest::RenderRig;
+
+constexpr double goldenRate = 48000.0;
+constexpr int goldenBlock = 256;
+constexpr int goldenSamples = 19200; // 0.4 s
+
+const char* goldenFile() { return ORV_TEST_SOURCE_DIR "/golden/voice-renders.txt"; }
+
+struct GoldenProgram
+{
+    const char* name;
+    std::function<void (RenderRig&)> setUp;   // parameters, before the pre-roll
+    std::function<void (RenderRig&)> play;    // notes, scheduled after the pre-roll
+};
+
+constexpr float dual = 0.0f;
+constexpr float solo = 0.0f, unisonMode = 1.0f / 3.0f, polyTwo = 1.0f;
+
+void dualTwelve (RenderRig& rig, float assign)
+{
+    rig.set (ParamIds::keyMode, dual);
+    rig.set (ParamIds::numberOfVoices, 1.0f);
+    rig.setLayers (ParamIds::assignMode, assign);
+}
+
+// Six notes entering at odd sample positions (inside blocks), two released early.
+void chord (RenderRig& rig)
+{
+    const int notes[] = { 48, 55, 60, 64, 67, 74 };
+    for (int i = 0; i < 6; ++i)
+        rig.noteOn (37 + 411 * i, notes[i], 0.4f + 0.1f * (float) i);
+    rig.noteOff (9001, 55);
+    rig.noteOff (12345, 64);
+}
+
+const std::vector<GoldenProgram>& programs()
+{
+    static const std::vector<GoldenProgram> list {
+        { "poly_default", [] (RenderRig& r) { dualTwelve (r, polyTwo); }, chord },
+        { "unison_sections",
+          [] (RenderRig& r) {
+              dualTwelve (r, unisonMode);
+              r.setLayers (ParamIds::unisonoVoices, 1.0f);
+              r.setLayers (ParamIds::unisonoSpread, 0.5f);
+              r.setLayers (ParamIds::unisonoDetune, 0.4f);
+          },
+          [] (RenderRig& r) { r.noteOn (100, 50, 0.9f); r.noteOff (11000, 50); r.noteOn (13000, 57, 0.7f); } },
+        { "sync_vco1_crossmod_tri_sine",
+          [] (RenderRig& r) {
+              dualTwelve (r, polyTwo);
+              r.setLayers (ParamIds::vco1Wave, 0.0f);
+              r.setLayers (ParamIds::vco2Wave, 0.0f);
+              r.setLayers (ParamIds::vco2Sync, 1.0f);
+              r.setLayers (ParamIds::vco1CrossAmount, 1.0f);
+              r.setLayers (ParamIds::vcoTone, 1.0f);
+              r.setLayers (ParamIds::filterResonance, 0.5f);
+          },
+          chord },
+        { "sync_vco2_crossmod_saw_rect",
+          [] (RenderRig& r) {
+              dualTwelve (r, polyTwo);
+              r.setLayers (ParamIds::vco1Wave, 1.0f / 3.0f);
+              r.setLayers (ParamIds::vco2Wave, 2.0f / 3.0f);
+              r.setLayers (ParamIds::vco2Sync, 0.0f);
+              r.setLayers (ParamIds::vco1CrossAmount, 0.6f);
+              r.setLayers (ParamIds::vcoMix, 0.5f);
+              r.setLayers (ParamIds::vcoModPwmAmount, 0.7f);
+          },
+          chord },
+        { "slope12_near_self_oscillation",
+          [] (RenderRig& r) {
+              dualTwelve (r, polyTwo);
+              r.setLayers (ParamIds::filterSlope, 1.0f);
+              r.setLayers (ParamIds::filterResonance, 1.0f);
+              r.setLayers (ParamIds::filterCutoff, 0.4f);
+          },
+          chord },
+        { "slope24_near_self_oscillation",
+          [] (RenderRig& r) {
+              dualTwelve (r, polyTwo);
+              r.setLayers (ParamIds::filterSlope, 0.0f);
+              r.setLayers (ParamIds::filterResonance, 1.0f);
+              r.setLayers (ParamIds::filterCutoff, 0.4f);
+              r.setLayers (ParamIds::hpCutoff, 0.5f);
+          },
+          chord },
+        { "glide_solo",
+          [] (RenderRig& r) {
+              dualTwelve (r, solo);
+              r.set (ParamIds::portamentoMode, 1.0f);
+              r.set (ParamIds::portamentoAmount, 0.6f);
+          },
+          [] (RenderRig& r) {
+              r.noteOn (10, 45);
+              r.noteOn (4000, 57);
+              r.noteOff (4100, 45);
+              r.noteOn (9000, 40);
+              r.noteOff (9050, 57);
+          } },
+        { "voice_steals",
+          [] (RenderRig& r) {
+              r.set (ParamIds::keyMode, dual);
+              r.set (ParamIds::numberOfVoices, 3.0f / 11.0f);
+              r.setLayers (ParamIds::assignMode, polyTwo);
+          },
+          [] (RenderRig& r) {
+              for (int i = 0; i < 10; ++i)
+                  r.noteOn (300 + 1201 * i, 40 + 5 * i, 0.8f);
+          } },
+        { "noise_low_frequency_pulse",
+          [] (RenderRig& r) {
+              dualTwelve (r, polyTwo);
+              r.setLayers (ParamIds::vco1Wave, 2.0f / 3.0f);
+              r.setLayers (ParamIds::vco2Wave, 1.0f);
+              r.setLayers (ParamIds::vco2LowFreq, 0.0f);
+              r.setLayers (ParamIds::vco1CrossAmount, 0.5f);
+              r.setLayers (ParamIds::vcoMix, 0.3f);
+          },
+          chord },
+    };
+    return list;
+}
+
+orvtest::Channels renderProgram (const GoldenProgram& program)
+{
+    RenderRig rig (goldenRate, goldenBlock);
+    program.setUp (rig);
+    rig.preroll();
+    program.play (rig);
+    return rig.render (goldenSamples);
+}
+
+uint64_t hashOf (const orvtest::Channels& channels)
+{
+    uint64_t h = 1469598103934665603ull;
+    for (size_t ch = 0; ch < 2; ++ch)
+        for (float x : channels[ch])
+        {
+            uint32_t bits;
+            std::memcpy (&bits, &x, sizeof (bits));
+            for (int b = 0; b < 4; ++b)
+            {
+                h ^= (bits >> (8 * b)) & 0xFFu;
+                h *= 1099511628211ull;
+            }
+        }
+    return h;
+}
+
+std::string hex (uint64_t h)
+{
+    std::ostringstream s;
+    s << std::hex << h;
+    return s.str();
+}
+
+std::map<std::string, std::string> readGolden()
+{
+    std::map<std::string, std::string> m;
+    std::ifstream in (goldenFile());
+    std::string name, hash;
+    while (in >> name >> hash)
+        if (name[0] != '#')
+            m[name] = hash;
+    return m;
+}
+} // namespace
+
+TEST (GoldenRender, ProgramsRenderExactlyAsRecorded)
+{
+    const bool rewrite = std::getenv ("ORV_REWRITE_GOLDEN") != nullptr;
+    const auto golden = readGolden();
+    std::ostringstream rewritten;
+    rewritten << "# program  fnv1a-64 of the main output's sample bits (GoldenRenderTests.cpp)\n";
+
+    for (const auto& program : programs())
+    {
+        const auto out = renderProgram (program);
+        ASSERT_TRUE (orvtest::finiteAll (out)) << program.name;
+        EXPECT_GT (orvtest::peakOf (out), 0.01f) << program.name << " is silent";
+        const auto hash = hex (hashOf (out));
+        rewritten << program.name << " " << hash << "\n";
+        if (! rewrite)
+        {
+            const auto it = golden.find (program.name);
+            ASSERT_NE (it, golden.end()) << program.name << " has no reference";
+            EXPECT_EQ (it->second, hash) << program.name << " no longer renders as recorded";
+        }
+    }
+
+    if (rewrite)
+    {
+        std::ofstream (goldenFile()) << rewritten.str();
+        std::cout << "rewrote " << goldenFile() << "\n";
+    }
+}
