@@ -50,8 +50,39 @@ public:
     void setSampleRate (float rate);
     void updateEnvelopeParameters();
 
-    // One host sample, added into the accumulators (SynthVoiceRender.cpp).
+    // One host sample, added into the accumulators (SynthVoiceRender.cpp). It runs the phases
+    // below in order on the voice's own oscillator sections and filter; the layer's batched
+    // renderer runs the same phases with the sections and filters of all its voices at once.
     void renderSample (float& left, float& right);
+
+    // Oscillator sections of a voice: the main one and the unison ones beside it.
+    static constexpr int numSections = 8;
+
+    // One host sample of the voice between its render phases.
+    struct SampleControls
+    {
+        float sectionPitch[numSections] {};   // note pitch of each section, unison detune included
+        float vco1Offset = 0.0f, vco2Offset = 0.0f, crossMod = 0.0f, pulseWidth = 0.0f;
+        int sections = 1;                     // sounding sections: 1, or 1 + the unison ones
+        bool unison = false;
+        float drive = 0.0f;                   // filter input gain
+        float cutoffControl = 0.0f;
+        float gain = 0.0f;                    // amplifier: envelope times level
+    };
+
+    // Phase 1: envelopes, glide, modulation and every control value of the sample.
+    void beginSample (SampleControls& controls);
+    // Phase 2 (scalar form): the sounding sections, two twice-rate samples each.
+    void renderSections (const SampleControls& controls, float (&out0)[numSections], float (&out1)[numSections]) noexcept;
+    // Phase 3: unison mix, tone shelf and drive; section k's samples are out0[k * stride] and
+    // out1[k * stride]. Gives the filter's twice-rate inputs left A, left B, right A, right B.
+    void mixSections (const SampleControls& controls, const float* out0, const float* out1, int stride,
+                      float (&filterInput)[4]) noexcept;
+    // Phase 4 (scalar form): ladder, decimation, drive compensation and high-pass.
+    void filterSample (const SampleControls& controls, const float (&filterInput)[4], float& highLeft,
+                       float& highRight) noexcept;
+    // Phase 5: amplifier and calibration pan, added into the accumulators.
+    void addOutput (const SampleControls& controls, float highLeft, float highRight, float& left, float& right) const noexcept;
 
     // State queries.
     bool isFree() const                  // both fast envelopes idle
@@ -112,7 +143,7 @@ private:
     // Signal-path state used by the render (SynthVoiceRender.cpp) goes below.
 public:
     // Oscillator sections beside the main one; in "UNISON" mode up to six of them sound.
-    static constexpr int numUnisonSections = 7;
+    static constexpr int numUnisonSections = numSections - 1;
 
 private:
     std::unique_ptr<VcoSection> mainSection;
@@ -124,4 +155,6 @@ private:
     std::unique_ptr<VoiceTuning> ownCalibration;       // neutral record for a voice built without a set
     float toneCache = 0.0f;                            // "VCO Tone" value the shelf is tuned to
     float sectionOutput[2] {};                         // the two twice-rate samples of a section
+
+    friend class VoiceBatchRenderer;                   // loads and stores the signal-path states
 };

@@ -92,6 +92,19 @@ void SynthVoice::clear()
 
 void SynthVoice::renderSample (float& left, float& right)
 {
+    SampleControls controls;
+    beginSample (controls);
+    float out0[numSections], out1[numSections];
+    renderSections (controls, out0, out1);
+    float filterInput[4];
+    mixSections (controls, out0, out1, 1, filterInput);
+    float highLeft, highRight;
+    filterSample (controls, filterInput, highLeft, highRight);
+    addOutput (controls, highLeft, highRight, left, right);
+}
+
+void SynthVoice::beginSample (SampleControls& c)
+{
     const auto& m = *mapping;
     const auto& engine = *m.engineState;
 
@@ -155,33 +168,94 @@ void SynthVoice::renderSample (float& left, float& right)
     vco1Offset += wheel * m.vco1PitchWheel + calibration->vco1Detune.load (std::memory_order_relaxed);
     vco2Offset += wheel * m.vco2PitchWheel + calibration->vco2Detune.load (std::memory_order_relaxed);
 
-    // 7. Oscillator sections: two twice-rate samples, left and right.
-    sectionOutput[0] = sectionOutput[1] = 0.0f;
-    mainSection->process (sectionOutput, pitch, vco1Offset, vco2Offset, crossMod, width);
-    float left0 = sectionOutput[0], right0 = sectionOutput[0];
-    float left1 = sectionOutput[1], right1 = sectionOutput[1];
+    c.vco1Offset = vco1Offset;
+    c.vco2Offset = vco2Offset;
+    c.crossMod = crossMod;
+    c.pulseWidth = width;
 
-    const bool unison = m.unisonMode;
-    if (unison)
+    // The sections' pitches: the main one, and in "UNISON" mode the detuned ones beside it.
+    c.sectionPitch[0] = pitch;
+    c.unison = m.unisonMode;
+    c.sections = 1;
+    if (c.unison)
+    {
+        const int count = std::clamp (m.unisonVoices, 0, numUnisonSections - 1);
+        const float detune = m.unisonDetune;
+        for (int j = 0; j < count; ++j)
+            c.sectionPitch[1 + j] = pitch + unisonSteps[j] * detune;
+        c.sections = 1 + count;
+    }
+
+    // The filter's control: cutoff with its modulations.
+    c.drive = c.unison ? m.filterDrive * 0.5f : m.filterDrive;
+    const float cutoffTarget = m.filterCutoff + (masterBend + noteBend + engine.pitchWheel) * m.vcfPitchWheel
+                             + timbre * m.mpeCutoffAmount;
+    const float filterEnv = m.filterEnvSource != 0 ? env1SlowLevel : env2SlowLevel;
+    c.cutoffControl = cutoffSmoother->tick (cutoffTarget)
+                    + m.lfoValue * m.filterLfoAmount
+                    + m.lfoRawValue * m.lfoVcfModWheel * engine.modWheel
+                    + calibration->cutoffOffset.load (std::memory_order_relaxed)
+                    + (glide.position - 60.0f) * m.filterKeyfollow * 1.2f / 123.0f
+                    + (m.filterEnvAmount + velocity * m.filterVelocity) * filterEnv;
+
+    // The amplifier: velocity, MPE pressure, LFO and the level smoother.
+    const bool mpe = engine.mpeOn;
+    const float levelConstant = mpe ? levelSmootherMpe : levelSmootherPlain;
+    if (levelSmoother->baseCoefficient != levelConstant)
+        levelSmoother->setBaseCoefficient (levelConstant);
+
+    float levelTarget = (1.0f - m.vcaVelocity) + m.vcaVelocity * velocity;
+    if (mpe)
+        levelTarget = levelTarget * (1.0f - m.mpeVolumeAmount) + pressure * m.mpeVolumeAmount;
+    levelTarget *= m.vcaAmount;
+
+    if (firstSample)
+    {
+        firstSample = false;
+        levelSmoother->state = levelTarget;
+    }
+
+    const float lfoGain = 1.0f - 0.5f * m.vcaLfoAmount * (m.lfoValue + 1.0f);
+    const float level = levelSmoother->tick (levelTarget * lfoGain);
+    c.gain = env2FastLevel * level;
+}
+
+void SynthVoice::renderSections (const SampleControls& c, float (&out0)[numSections], float (&out1)[numSections]) noexcept
+{
+    for (int k = 0; k < c.sections; ++k)
+    {
+        auto& section = k == 0 ? *mainSection : *unisonSections[(size_t) (k - 1)];
+        sectionOutput[0] = sectionOutput[1] = 0.0f;
+        section.process (sectionOutput, c.sectionPitch[k], c.vco1Offset, c.vco2Offset, c.crossMod, c.pulseWidth);
+        out0[k] = sectionOutput[0];
+        out1[k] = sectionOutput[1];
+    }
+}
+
+void SynthVoice::mixSections (const SampleControls& c, const float* out0, const float* out1, int stride,
+                              float (&filterInput)[4]) noexcept
+{
+    const auto& m = *mapping;
+
+    // 7. Section mix: the main section in the middle, the unison ones alternately to each side.
+    float left0 = out0[0], right0 = out0[0];
+    float left1 = out1[0], right1 = out1[0];
+    if (c.unison)
     {
         const float spread = m.unisonSpread;
-        const float detune = m.unisonDetune;
-        const int count = std::clamp (m.unisonVoices, 0, numUnisonSections - 1);
         const float mainGain = 1.0f - spread * spread;
         left0 *= mainGain; right0 *= mainGain;
         left1 *= mainGain; right1 *= mainGain;
 
         const float nearGain = 1.0f - spread, farGain = 1.0f + spread * 0.5f;
-        for (int j = 0; j < count; ++j)
+        for (int j = 0; j + 1 < c.sections; ++j)
         {
-            sectionOutput[0] = sectionOutput[1] = 0.0f;
-            unisonSections[(size_t) j]->process (sectionOutput, pitch + unisonSteps[j] * detune,
-                                                 vco1Offset, vco2Offset, crossMod, width);
+            const float s0 = out0[(j + 1) * stride], s1 = out1[(j + 1) * stride];
             const bool even = (j & 1) == 0;
             const float gainLeft = even ? nearGain : farGain;
             const float gainRight = even ? farGain : nearGain;
-            left0 += sectionOutput[0] * gainLeft;  right0 += sectionOutput[0] * gainRight;
-            left1 += sectionOutput[1] * gainLeft;  right1 += sectionOutput[1] * gainRight;
+            left0 += s0 * gainLeft;  right0 += s0 * gainRight;
+            left1 += s1 * gainLeft;  right1 += s1 * gainRight;
         }
     }
 
@@ -201,23 +275,23 @@ void SynthVoice::renderSample (float& left, float& right)
         right1 = toneFilter->processLane (1, right1);
     }
 
+    // The ladder's input gain.
+    filterInput[0] = left0 * c.drive;
+    filterInput[1] = left1 * c.drive;
+    filterInput[2] = right0 * c.drive;
+    filterInput[3] = right1 * c.drive;
+}
+
+void SynthVoice::filterSample (const SampleControls& c, const float (&in)[4], float& highLeft, float& highRight) noexcept
+{
+    const auto& m = *mapping;
+
     // 9. Ladder low-pass at four times the rate (the twice-rate samples zero-stuffed), decimated
     // back to the host rate.
-    const float drive = unison ? m.filterDrive * 0.5f : m.filterDrive;
-    const float cutoffTarget = m.filterCutoff + (masterBend + noteBend + engine.pitchWheel) * m.vcfPitchWheel
-                             + timbre * m.mpeCutoffAmount;
-    const float filterEnv = m.filterEnvSource != 0 ? env1SlowLevel : env2SlowLevel;
-    const float cutoffControl = cutoffSmoother->tick (cutoffTarget)
-                              + m.lfoValue * m.filterLfoAmount
-                              + m.lfoRawValue * m.lfoVcfModWheel * engine.modWheel
-                              + calibration->cutoffOffset.load (std::memory_order_relaxed)
-                              + (glide.position - 60.0f) * m.filterKeyfollow * 1.2f / 123.0f
-                              + (m.filterEnvAmount + velocity * m.filterVelocity) * filterEnv;
     const float resonance = m.filterResonance * m.resonanceScale;
-
     float filtered[2];
-    ladder->process (*decimator, left0 * drive, left1 * drive, right0 * drive, right1 * drive,
-                     cutoffControl, resonance, m.filterSlope, filtered[0], filtered[1]);
+    ladder->process (*decimator, in[0], in[1], in[2], in[3], c.cutoffControl, resonance, m.filterSlope,
+                     filtered[0], filtered[1]);
 
     // 10. Drive compensation.
     filtered[0] *= m.filterDriveCompensation;
@@ -226,29 +300,13 @@ void SynthVoice::renderSample (float& left, float& right)
     // 11. High-pass.
     if (highPass->cutoff != m.hpCutoffHz)
         highPass->setCutoff (m.hpCutoffHz);
-    const float highLeft = filtered[0] - highPass->processLane (0, filtered[0]);
-    const float highRight = filtered[1] - highPass->processLane (1, filtered[1]);
+    highLeft = filtered[0] - highPass->processLane (0, filtered[0]);
+    highRight = filtered[1] - highPass->processLane (1, filtered[1]);
+}
 
-    // 12. Amplifier: velocity, MPE pressure, LFO, the level smoother and the calibration pan.
-    const bool mpe = engine.mpeOn;
-    const float levelConstant = mpe ? levelSmootherMpe : levelSmootherPlain;
-    if (levelSmoother->baseCoefficient != levelConstant)
-        levelSmoother->setBaseCoefficient (levelConstant);
-
-    float levelTarget = (1.0f - m.vcaVelocity) + m.vcaVelocity * velocity;
-    if (mpe)
-        levelTarget = levelTarget * (1.0f - m.mpeVolumeAmount) + pressure * m.mpeVolumeAmount;
-    levelTarget *= m.vcaAmount;
-
-    if (firstSample)
-    {
-        firstSample = false;
-        levelSmoother->state = levelTarget;
-    }
-
-    const float lfoGain = 1.0f - 0.5f * m.vcaLfoAmount * (m.lfoValue + 1.0f);
-    const float level = levelSmoother->tick (levelTarget * lfoGain);
-    const float gain = env2FastLevel * level;
-    left += highLeft * gain * calibration->panLeft.load (std::memory_order_relaxed);
-    right += highRight * gain * calibration->panRight.load (std::memory_order_relaxed);
+void SynthVoice::addOutput (const SampleControls& c, float highLeft, float highRight, float& left, float& right) const noexcept
+{
+    // 12. Amplifier and calibration pan.
+    left += highLeft * c.gain * calibration->panLeft.load (std::memory_order_relaxed);
+    right += highRight * c.gain * calibration->panRight.load (std::memory_order_relaxed);
 }
