@@ -11,6 +11,9 @@
 // 10,000 files (20 packs of 10 categories of 50) into rows, and "preset_refilter_10000" filters
 // those rows in the list for one typed character (the letter "e", in four names of ten).
 //
+// Every scenario runs twice: with the layers' batched voice rendering (the plug-in's path) and, as
+// "<name>/scalar", one voice at a time.
+//
 // Run it on one idle core for stable figures, for example:
 //   taskset -c 2 orv_bench --benchmark_min_time=2
 #include <benchmark/benchmark.h>
@@ -21,6 +24,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/VoiceBatchRenderer.h"
 #include "processor/OrvCore.h"
 #include "processor/ParamIds.h"
 #include "ui/presets/OrvPresetListBox.h"
@@ -299,9 +303,18 @@ int main (int argc, char** argv)
             result = 1;
         else
         {
+            // Each scenario with the layers' batched voices (the plug-in's path) and, as
+            // "<name>/scalar", with one voice at a time, for the ratio between both.
             for (const auto& s : scenarios())
-                benchmark::RegisterBenchmark (s.name, [s] (benchmark::State& state) { runScenario (state, s); })
-                    ->Unit (benchmark::kMicrosecond);
+                for (const bool batched : { true, false })
+                    benchmark::RegisterBenchmark ((juce::String (s.name) + (batched ? "" : "/scalar")).toRawUTF8(),
+                                                  [s, batched] (benchmark::State& state)
+                                                  {
+                                                      VoiceBatchRenderer::setBatchedByDefault (batched);
+                                                      runScenario (state, s);
+                                                      VoiceBatchRenderer::setBatchedByDefault (true);
+                                                  })
+                        ->Unit (benchmark::kMicrosecond);
             benchmark::RegisterBenchmark ("preset_scan_10000", scanPresets)->Unit (benchmark::kMillisecond);
             benchmark::RegisterBenchmark ("preset_refilter_10000", refilterPresets)->Unit (benchmark::kMillisecond);
             benchmark::RunSpecifiedBenchmarks();

@@ -2,6 +2,7 @@
 #include "engine/ArpSeqController.h"
 #include "engine/LfoHandler.h"
 #include "engine/SynthVoice.h"
+#include "engine/VoiceBatchRenderer.h"
 #include "engine/VoiceManager.h"
 #include "processor/ParamIds.h"
 #include "processor/Params.h"
@@ -22,6 +23,8 @@ SynthEngineLayer::SynthEngineLayer (SynthEngineState* state, Params* p, const ju
     arpeggiator = new ArpSeqController (*voiceManager, *params, name, name == "2" ? 16 : 15, getLfoInterface());
 
     setSampleRate (44100.0f);
+    if (VoiceBatchRenderer::isBatchedByDefault())
+        batch = std::make_unique<VoiceBatchRenderer> (*voiceManager);
 }
 
 SynthEngineLayer::~SynthEngineLayer()
@@ -29,6 +32,7 @@ SynthEngineLayer::~SynthEngineLayer()
     // The listeners go first, so that no parameter change reaches a half-deleted layer; then the
     // LFO, the arpeggiator, the voices and last the mapping the voices point at.
     paramHelper->stopListening();
+    batch.reset();
     delete lfo;
     lfo = nullptr;
     delete arpeggiator;
@@ -88,6 +92,12 @@ void SynthEngineLayer::process (float& left, float& right)
 
     voiceManager->processAllNotesOff();
 
+    if (batch != nullptr)
+    {
+        notesHeld = batch->process (left, right);
+        return;
+    }
+
     bool held = false;
     for (int i = 0; i < VoiceManager::numVoices; ++i)
     {
@@ -102,8 +112,13 @@ void SynthEngineLayer::process (float& left, float& right)
 
 void SynthEngineLayer::allNotesOff()
 {
+    // The signal-path states are cleared on the voices' own objects.
+    if (batch != nullptr)
+        batch->storeAll();
     for (int i = 0; i < VoiceManager::numVoices; ++i)
         voiceManager->getVoice (i).clear();
+    if (batch != nullptr)
+        batch->loadAll();
     voiceManager->requestAllNotesOff();
     // Emptied before the arpeggiator's next use; it also asks for all-notes-off once more.
     arpeggiator->requestReset();
@@ -132,7 +147,12 @@ void SynthEngineLayer::noteTimbre (int note, float timbre)
 
 void SynthEngineLayer::setSampleRate (float rate)
 {
+    // The voices' own objects take the new rate (and the rebuilt oscillator tables).
+    if (batch != nullptr)
+        batch->storeAll();
     voiceManager->setSampleRate (rate);
+    if (batch != nullptr)
+        batch->loadAll();
     if (auto* l = getLfoInterface())
         l->setSampleRate (rate);
     arpeggiator->setSampleRate (rate);

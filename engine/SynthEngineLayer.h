@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <memory>
+
 #include "engine/ParamHelperLayer.h"
 #include "engine/SynthEngineState.h"
 
@@ -11,6 +13,7 @@ class ArpSeqController;
 class LfoHandler;
 class ILfoHandler;
 class VcoPitchInstability;
+class VoiceBatchRenderer;
 
 // One of the engine's two layers ("1" LOWER, "2" UPPER): the parameter mapping, the LFO, the
 // twelve voices with their allocator and the arpeggiator, sequenced one sample at a time.
@@ -66,6 +69,7 @@ private:
     VoiceManager* voiceManager = nullptr;     // owned
     ArpSeqController* arpeggiator = nullptr;  // owned
     LfoHandler* lfo = nullptr;                // owned
+    std::unique_ptr<VoiceBatchRenderer> batch; // the voices rendered together; null: one at a time
     Params* params = nullptr;
     juce::RangedAudioParameter* engineOffParameter = nullptr;
     bool engineOff = false;

@@ -4,6 +4,7 @@
 //   ORV_REWRITE_GOLDEN=1 orv_tests --gtest_filter='GoldenRender*'
 // which rewrites the file in the source tree; review and commit it with the change.
 #include "RenderTestSupport.h"
+#include "engine/VoiceBatchRenderer.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -208,5 +209,39 @@ TEST (GoldenRender, ProgramsRenderExactlyAsRecorded)
     {
         std::ofstream (goldenFile()) << rewritten.str();
         std::cout << "rewrote " << goldenFile() << "\n";
+    }
+}
+
+// The layers' batched voice rendering against one voice at a time, program by program: the same
+// bits, and where they differ the difference must stay 120 dB below the signal.
+TEST (GoldenRender, BatchedVoicesSoundExactlyLikeOneVoiceAtATime)
+{
+    struct RestoreDefault
+    {
+        ~RestoreDefault() { VoiceBatchRenderer::setBatchedByDefault (true); }
+    } restore;
+
+    for (const auto& program : programs())
+    {
+        VoiceBatchRenderer::setBatchedByDefault (false);
+        const auto single = renderProgram (program);
+        VoiceBatchRenderer::setBatchedByDefault (true);
+        const auto batched = renderProgram (program);
+
+        double signal = 0.0, difference = 0.0;
+        size_t firstDifference = SIZE_MAX;
+        for (size_t ch = 0; ch < 2; ++ch)
+            for (size_t n = 0; n < single[ch].size(); ++n)
+            {
+                const double d = (double) batched[ch][n] - (double) single[ch][n];
+                signal += (double) single[ch][n] * (double) single[ch][n];
+                difference += d * d;
+                if (std::memcmp (&batched[ch][n], &single[ch][n], sizeof (float)) != 0 && firstDifference == SIZE_MAX)
+                    firstDifference = n;
+            }
+        EXPECT_EQ (firstDifference, SIZE_MAX)
+            << program.name << ": first differing sample " << firstDifference << ", difference "
+            << 10.0 * std::log10 ((difference + 1.0e-300) / (signal + 1.0e-300)) << " dB";
+        EXPECT_LT (difference, signal * 1.0e-12) << program.name;
     }
 }
