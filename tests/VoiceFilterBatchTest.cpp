@@ -109,7 +109,8 @@ struct Rig
         const float controls[voices] = { 0.5f, -0.6f, 0.1f, 0.9f, 1.3f, 1.0f, 0.3f, 0.7f, 1.0f, 0.0f, 0.6f, 1.2f };
         for (int v = 0; v < voices; ++v)
         {
-            const float amp = v == 0 ? 6.0f : 0.5f + 0.1f * (float) v;
+            // Silence at the end lets the states decay through the range that is flushed to zero.
+            const float amp = n >= 3300 ? 0.0f : v == 0 ? 6.0f : 0.5f + 0.1f * (float) v;
             in.leftA[v] = amp * lcg.next();
             in.leftB[v] = amp * lcg.next();
             in.rightA[v] = amp * lcg.next();
@@ -167,7 +168,7 @@ TEST (VoiceFilterBatch, EveryVoiceMatchesItsScalarPathBitForBit)
             firstRates[v] = rig.scalar[v].ladder.jitterRate1;
         bool heldTheta = false;
         int mismatches = 0;
-        for (int n = 0; n < 4000; ++n)
+        for (int n = 0; n < 5000; ++n)
         {
             // Each voice pauses now and then on its own period, so every mix of active and
             // inactive voices in a vector and in a set-up group occurs; voices 8 to 11 all pause
