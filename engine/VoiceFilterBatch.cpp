@@ -125,15 +125,42 @@ __attribute__ ((always_inline)) inline FloatBatch section (FloatBatch x, FloatBa
     out = y;
     return y;
 }
+
+// NoiseGenerator::nextUnipolar on a seed held outside the generator.
+inline float nextUnipolar (int32_t& seed) noexcept
+{
+    seed = (int32_t) ((uint32_t) seed * 16807u);
+    return (float) (int32_t) ((uint32_t) seed & 0x7FFFFFFFu) * 4.656612873077393e-10f;
+}
 } // namespace
 
 VoiceFilterBatch::VoiceFilterBatch() noexcept
 {
-    const LadderFilter ladder;
     const HalfBandDecimator decimator;
     const OnePoleFilter highPass;
     for (int v = 0; v < maxVoices; ++v)
-        loadVoice (v, ladder, decimator, highPass);
+    {
+        sampleRate[v] = 44100.0f;
+        inverseSampleRate[v] = 1.0f / 44100.0f;
+        jitterRate1[v] = jitterRate2[v] = 1.0f;
+        jitterPhase1[v] = 0.0f;
+        jitterPhase2[v] = 0.1f;
+        oversampling[v] = 4.0f;
+        maximumCutoff[v] = 0.75f * 44100.0f / 4.0f;
+        cutoff[v] = g[v] = k[v] = 0.0f;
+        inputGain[v] = 1.0f;
+        slope[v] = 0;
+        highPassSampleRate[v] = highPass.sampleRate;
+        highPassCutoff[v] = highPass.cutoff;
+        highPassG[v] = highPass.G;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 4; ++i)
+                firstCoefficient[i][2 * v + ch] = (float) decimator.firstStageDesign[i];
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 2; ++i)
+                secondCoefficient[i][2 * v + ch] = (float) decimator.secondStageDesign[i];
+        clearVoice (v);
+    }
 }
 
 void VoiceFilterBatch::loadVoice (int voice, const LadderFilter& ladder, const HalfBandDecimator& decimator,
@@ -153,7 +180,8 @@ void VoiceFilterBatch::loadVoice (int voice, const LadderFilter& ladder, const H
     k[v] = ladder.k;
     inputGain[v] = ladder.inputGain;
     slope[v] = ladder.slope;
-    noise[v] = ladder.noise;
+    noise[v] = { ladder.noise.seed, ladder.noise.lowState, ladder.noise.holdPhase, ladder.noise.heldValue,
+                 ladder.noise.sampleRate };
     highPassSampleRate[v] = highPass.sampleRate;
     highPassCutoff[v] = highPass.cutoff;
     highPassG[v] = highPass.G;
@@ -200,7 +228,11 @@ void VoiceFilterBatch::storeVoice (int voice, LadderFilter& ladder, HalfBandDeci
     ladder.k = k[v];
     ladder.inputGain = inputGain[v];
     ladder.slope = slope[v];
-    ladder.noise = noise[v];
+    ladder.noise.seed = noise[v].seed;
+    ladder.noise.lowState = noise[v].lowState;
+    ladder.noise.holdPhase = noise[v].holdPhase;
+    ladder.noise.heldValue = noise[v].heldValue;
+    ladder.noise.sampleRate = noise[v].sampleRate;
     highPass.sampleRate = highPassSampleRate[v];
     highPass.cutoff = highPassCutoff[v];
     highPass.G = highPassG[v];
@@ -314,12 +346,12 @@ void VoiceFilterBatch::setUpGroup (int group, uint32_t groupMask, const Inputs& 
     for (uint32_t bits = redraw1; bits != 0; bits &= bits - 1)
     {
         const int v = v0 + __builtin_ctz (bits);
-        jitterRate1[v] = 0.1f + 0.4f * noise[v].nextUnipolar();
+        jitterRate1[v] = 0.1f + 0.4f * nextUnipolar (noise[v].seed);
     }
     for (uint32_t bits = redraw2; bits != 0; bits &= bits - 1)
     {
         const int v = v0 + __builtin_ctz (bits);
-        jitterRate2[v] = 0.01f + 1.9f * noise[v].nextUnipolar();
+        jitterRate2[v] = 0.01f + 1.9f * nextUnipolar (noise[v].seed);
     }
 
     const float resonanceGain = in.resonance * 4.4444447f;

@@ -48,6 +48,8 @@ public:
         float highLeft[maxVoices] {}, highRight[maxVoices] {};
     };
 
+    // Every voice starts cleared at 44.1 kHz with a zero noise seed; load a voice before it
+    // plays. Constructing draws nothing from the engine's random source.
     VoiceFilterBatch() noexcept;
 
     // Copies a voice's complete path state in or out (voice 0..maxVoices - 1).
@@ -83,7 +85,14 @@ private:
     alignas (16) float k[maxVoices];
     alignas (16) float inputGain[maxVoices];
     int slope[maxVoices];
-    NoiseGenerator noise[maxVoices];
+    // The ladder's jitter noise, field by field (a NoiseGenerator member would draw from the
+    // engine's random source when constructed).
+    struct NoiseFields
+    {
+        int32_t seed = 0;
+        float lowState = 0.0f, holdPhase = 0.0f, heldValue = 0.0f, sampleRate = 44100.0f;
+    };
+    NoiseFields noise[maxVoices];
     alignas (16) float highPassSampleRate[maxVoices];
     alignas (16) float highPassCutoff[maxVoices];
     alignas (16) float highPassG[maxVoices];

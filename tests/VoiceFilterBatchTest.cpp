@@ -254,3 +254,12 @@ TEST (VoiceFilterBatch, NonFiniteInputOnOneVoiceLeavesTheOthersUntouched)
     EXPECT_EQ (mismatches, 0);
     EXPECT_TRUE (std::isnan (rig.out.highLeft[2]));
 }
+
+TEST (VoiceFilterBatch, ConstructionLeavesTheRandomSequenceAlone)
+{
+    OrvRandom::setSeed (5u);
+    const int expected = OrvRandom::next();
+    OrvRandom::setSeed (5u);
+    const VoiceFilterBatch batch;
+    EXPECT_EQ (OrvRandom::next(), expected);
+}
