@@ -46,7 +46,8 @@ FloatBatch interleavePair (const float* left, const float* right, int v) noexcep
 }
 
 // The same rational forms and operation order as the scalar ladder's tick (see LadderFilter.cpp).
-__attribute__ ((always_inline)) inline void tanhRatioParts (FloatBatch a, FloatBatch& num, FloatBatch& den) noexcept
+__attribute__ ((always_inline)) inline void tanhRatioParts (FloatBatch a, FloatBatch& num,
+                                                            FloatBatch& den) noexcept
 {
     const FloatBatch a2 = a * a;
     const FloatBatch a4 = a2 * a2;
@@ -311,7 +312,8 @@ void VoiceFilterBatch::setUpGroup (int group, uint32_t groupMask, const Inputs& 
 
     const FloatBatch twoPi (6.2831855f);
     const FloatBatch control = FloatBatch::load_unaligned (in.cutoffControl + v0);
-    const FloatBatch exponent = (control * FloatBatch (111.0f) - FloatBatch (48.0f)) * FloatBatch (1.0f / 12.0f);
+    const FloatBatch exponent = (control * FloatBatch (111.0f) - FloatBatch (48.0f))
+                              * FloatBatch (1.0f / 12.0f);
     FloatBatch c = orvsimd::fastPow2 (exponent)
                  * (FloatBatch (440.0f) / FloatBatch::load_aligned (oversampling + v0));
     const FloatBatch maxCutoff = FloatBatch::load_aligned (maximumCutoff + v0);
@@ -427,18 +429,23 @@ void VoiceFilterBatch::processVectors (const int* vectors, const Inputs& in, uin
             q.secondIn[s] = FloatBatch::load_aligned (secondInput[s] + base);
             q.secondOut[s] = FloatBatch::load_aligned (secondOutput[s] + base);
         }
-        const FloatBatch firstA = section (section (o1[i], c[0], q.firstIn[0], q.firstOut[0]), c[2], q.firstIn[2], q.firstOut[2]);
-        const FloatBatch firstB = section (section (o0[i], c[1], q.firstIn[1], q.firstOut[1]), c[3], q.firstIn[3], q.firstOut[3]);
-        const FloatBatch p0 = half * (firstA + firstB);
-        const FloatBatch secondA = section (section (o3[i], c[0], q.firstIn[0], q.firstOut[0]), c[2], q.firstIn[2], q.firstOut[2]);
-        const FloatBatch secondB = section (section (o2[i], c[1], q.firstIn[1], q.firstOut[1]), c[3], q.firstIn[3], q.firstOut[3]);
-        const FloatBatch p1 = half * (secondA + secondB);
-        const FloatBatch lastA = section (p1, FloatBatch::load_aligned (secondCoefficient[0] + base), q.secondIn[0], q.secondOut[0]);
-        const FloatBatch lastB = section (p0, FloatBatch::load_aligned (secondCoefficient[1] + base), q.secondIn[1], q.secondOut[1]);
+        auto first = [&] (int s, FloatBatch x) { return section (x, c[s], q.firstIn[s], q.firstOut[s]); };
+        auto second = [&] (int s, FloatBatch x)
+        {
+            const FloatBatch coefficient = FloatBatch::load_aligned (secondCoefficient[s] + base);
+            return section (x, coefficient, q.secondIn[s], q.secondOut[s]);
+        };
+        // Each stage: the later sample of a pair through the even sections, the earlier through the
+        // odd ones, averaged; the first stage on (o0, o1) and then on (o2, o3).
+        const FloatBatch p0 = half * (first (2, first (0, o1[i])) + first (3, first (1, o0[i])));
+        const FloatBatch p1 = half * (first (2, first (0, o3[i])) + first (3, first (1, o2[i])));
+        const FloatBatch lastA = second (0, p1);
+        const FloatBatch lastB = second (1, p0);
         const FloatBatch filtered = half * (lastA + lastB) * compensation;
 
         q.highPass = FloatBatch::load_aligned (highPassState + base);
-        const FloatBatch high = filtered - orvsimd::onePoleTick (q.highPass, filtered, spreadPair (highPassG, v));
+        const FloatBatch lowPassed = orvsimd::onePoleTick (q.highPass, filtered, spreadPair (highPassG, v));
+        const FloatBatch high = filtered - lowPassed;
 
         const uint32_t pair = (activeVoiceMask >> v) & 3u;
         const FloatMask keep = pairMask (pair);
@@ -492,7 +499,8 @@ void VoiceFilterBatch::process (const Inputs& in, uint32_t activeVoiceMask, Outp
         if (((activeVoiceMask >> (2 * j)) & 3u) != 0)
             vectors[count++] = j;
         else
-            out.highLeft[2 * j] = out.highRight[2 * j] = out.highLeft[2 * j + 1] = out.highRight[2 * j + 1] = 0.0f;
+            for (int v = 2 * j; v < 2 * j + 2; ++v)
+                out.highLeft[v] = out.highRight[v] = 0.0f;
     }
 
     // Two vectors at a time: their chains are independent, so the processor overlaps them.

@@ -55,7 +55,8 @@ public:
     // Copies a voice's complete path state in or out (voice 0..maxVoices - 1).
     void loadVoice (int voice, const LadderFilter& ladder, const HalfBandDecimator& decimator,
                     const OnePoleFilter& highPass) noexcept;
-    void storeVoice (int voice, LadderFilter& ladder, HalfBandDecimator& decimator, OnePoleFilter& highPass) const noexcept;
+    void storeVoice (int voice, LadderFilter& ladder, HalfBandDecimator& decimator,
+                     OnePoleFilter& highPass) const noexcept;
 
     // What ladder.clear(), decimator.clear() and highPass.reset() do to the voice's state.
     void clearVoice (int voice) noexcept;

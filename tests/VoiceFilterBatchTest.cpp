@@ -106,7 +106,8 @@ struct Rig
     // limit, with slow sweeps; voice 0 is driven hard into saturation.
     void makeInputs (int n)
     {
-        const float controls[voices] = { 0.5f, -0.6f, 0.1f, 0.9f, 1.3f, 1.0f, 0.3f, 0.7f, 1.0f, 0.0f, 0.6f, 1.2f };
+        const float controls[voices] = { 0.5f, -0.6f, 0.1f, 0.9f, 1.3f, 1.0f,
+                                         0.3f, 0.7f, 1.0f, 0.0f, 0.6f, 1.2f };
         for (int v = 0; v < voices; ++v)
         {
             // Silence at the end lets the states decay through the range that is flushed to zero.
@@ -123,6 +124,21 @@ struct Rig
         const float highPassSteps[] = { 8.0f, 8.0f, 30.0f, 200.0f, 8.5f, 1000.0f };
         in.highPassHz = highPassSteps[(n / 700) % 6];
     }
+
+    // Runs voice v's scalar path on the current inputs; false (reported up to a few times) when
+    // its output differs from the batch's.
+    bool scalarMatchesBatch (int n, int v)
+    {
+        float l, r;
+        scalar[v].render (in, v, l, r);
+        const bool same = sameValue (l, out.highLeft[v]) && sameValue (r, out.highRight[v]);
+        if (! same && ++reported <= 5)
+            ADD_FAILURE() << "sample " << n << " voice " << v << ": scalar " << l << " " << r << ", batch "
+                          << out.highLeft[v] << " " << out.highRight[v];
+        return same;
+    }
+
+    int reported = 0;
 };
 
 void expectSameState (Rig& rig)
@@ -196,13 +212,9 @@ TEST (VoiceFilterBatch, EveryVoiceMatchesItsScalarPathBitForBit)
             {
                 if ((mask & (1u << v)) == 0)
                     continue;
-                float l, r;
-                rig.scalar[v].render (rig.in, v, l, r);
-                heldTheta = heldTheta || rig.scalar[v].ladder.cutoff * rig.scalar[v].ladder.inverseSampleRate > 0.99f;
-                if ((! sameValue (l, rig.out.highLeft[v]) || ! sameValue (r, rig.out.highRight[v]))
-                    && ++mismatches <= 5)
-                    ADD_FAILURE() << "sample " << n << " voice " << v << ": scalar " << l << " " << r << ", batch "
-                                  << rig.out.highLeft[v] << " " << rig.out.highRight[v];
+                mismatches += rig.scalarMatchesBatch (n, v) ? 0 : 1;
+                const auto& ladder = rig.scalar[v].ladder;
+                heldTheta = heldTheta || ladder.cutoff * ladder.inverseSampleRate > 0.99f;
             }
         }
         EXPECT_EQ (mismatches, 0);
@@ -244,11 +256,7 @@ TEST (VoiceFilterBatch, NonFiniteInputOnOneVoiceLeavesTheOthersUntouched)
         {
             if (std::find (std::begin (broken), std::end (broken), v) != std::end (broken))
                 continue;
-            float l, r;
-            rig.scalar[v].render (rig.in, v, l, r);
-            if ((! sameValue (l, rig.out.highLeft[v]) || ! sameValue (r, rig.out.highRight[v]))
-                && ++mismatches <= 5)
-                ADD_FAILURE() << "sample " << n << " voice " << v;
+            mismatches += rig.scalarMatchesBatch (n, v) ? 0 : 1;
         }
     }
     EXPECT_EQ (mismatches, 0);
