@@ -12,8 +12,9 @@ class HalfBandDecimator;
 // sample the ladder's set-up (cutoff with jitter, integrator, resonance and input gains), its four
 // four-times-rate ticks, both decimation stages, the drive compensation and the high-pass. Each
 // voice's result is bit for bit what its own LadderFilter::process, the multiplication by the
-// drive compensation and OnePoleFilter::processLane on lanes 0 and 1 would give; voices never
-// influence each other, not even through NaN or infinite inputs.
+// drive compensation and OnePoleFilter::processLane on lanes 0 and 1 would give (a NaN stays a
+// NaN, though which NaN may differ); voices never influence each other, not even through NaN or
+// infinite inputs.
 //
 // The state is held lane-wise, one lane per (voice, channel): vector j carries
 // [voice 2j left, voice 2j right, voice 2j+1 left, voice 2j+1 right], so pairs of voices share a
