@@ -35,6 +35,9 @@ public:
     double secondStageDesign[2] {};
 
 private:
+    // The batched voice filter path copies the section memories in and out.
+    friend class VoiceFilterBatch;
+
     struct Section
     {
         float coefficient = 0.0f;

@@ -71,6 +71,16 @@ inline FloatBatch approxSine (FloatBatch x) noexcept
     return sinePolynomial ((turns + half) * FloatBatch (6.2831855f) - x);
 }
 
+// (float) (factor * (double) x): the product taken in double precision and rounded back to float
+// once, as the scalar expression with a double factor compiles.
+inline FloatBatch multiplyInDouble (FloatBatch x, double factor) noexcept
+{
+    const __m128d f = _mm_set1_pd (factor);
+    const __m128 low = _mm_cvtpd_ps (_mm_mul_pd (_mm_cvtps_pd (x), f));
+    const __m128 high = _mm_cvtpd_ps (_mm_mul_pd (_mm_cvtps_pd (_mm_movehl_ps (x, x)), f));
+    return _mm_movelh_ps (low, high);
+}
+
 // One step of OnePoleFilter's trapezoidal low-pass on lane states s: returns the low-pass output.
 inline FloatBatch onePoleTick (FloatBatch& s, FloatBatch x, FloatBatch G) noexcept
 {

@@ -69,6 +69,9 @@ TEST (SimdMath, EveryHelperMatchesItsScalarTwinBitForBit)
                     "clampFinite");
     expectSameBits (inputs (-3.1415927f, 3.1415927f, 100000), [] (float x) { return sinePolynomial (x); },
                     [] (FloatBatch x) { return orvsimd::sinePolynomial (x); }, "sinePolynomial");
+    expectSameBits (inputs (-2.0f, 2.0f, 100000), [] (float x) { return (float) (3.141592653589793 * (double) x); },
+                    [] (FloatBatch x) { return orvsimd::multiplyInDouble (x, 3.141592653589793); },
+                    "multiplyInDouble");
 }
 
 TEST (SimdMath, OnePoleLanesFollowTheScalarFilter)
