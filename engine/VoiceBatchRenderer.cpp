@@ -1,5 +1,8 @@
 #include "engine/VoiceBatchRenderer.h"
 
+#include "engine/HalfBandDecimator.h"
+#include "engine/LadderFilter.h"
+#include "engine/ParamHelperLayer.h"
 #include "engine/VoiceManager.h"
 
 namespace
@@ -30,9 +33,17 @@ VoiceBatchRenderer::VoiceBatchRenderer (VoiceManager& vm) : voiceManager (vm)
 
 VoiceBatchRenderer::~VoiceBatchRenderer() = default;
 
-void VoiceBatchRenderer::loadVoice (int) {}
+void VoiceBatchRenderer::loadVoice (int index)
+{
+    const auto& v = *voices[index];
+    filters.loadVoice (index, *v.ladder, *v.decimator, *v.highPass);
+}
 
-void VoiceBatchRenderer::storeVoice (int) {}
+void VoiceBatchRenderer::storeVoice (int index)
+{
+    auto& v = *voices[index];
+    filters.storeVoice (index, *v.ladder, *v.decimator, *v.highPass);
+}
 
 void VoiceBatchRenderer::loadAll()
 {
@@ -68,7 +79,7 @@ bool VoiceBatchRenderer::process (float& left, float& right) noexcept
     for (int i = 0; i < numVoices; ++i)
         if ((active >> i) & 1u)
         {
-            voices[i]->addOutput (controls[i], highLeft[i], highRight[i], left, right);
+            voices[i]->addOutput (controls[i], filterOutputs.highLeft[i], filterOutputs.highRight[i], left, right);
             held = held || voices[i]->isGated() || voices[i]->isHeld();
         }
     return held;
@@ -91,7 +102,20 @@ void VoiceBatchRenderer::runSections() noexcept
 
 void VoiceBatchRenderer::runFilters() noexcept
 {
+    const auto& m = *voices[0]->mapping;
+    auto& in = filterInputs;
+    in.resonance = m.filterResonance * m.resonanceScale;
+    in.slope = m.filterSlope;
+    in.driveCompensation = m.filterDriveCompensation;
+    in.highPassHz = m.hpCutoffHz;
     for (int i = 0; i < numVoices; ++i)
         if ((active >> i) & 1u)
-            voices[i]->filterSample (controls[i], filterInput[i], highLeft[i], highRight[i]);
+        {
+            in.leftA[i] = filterInput[i][0];
+            in.leftB[i] = filterInput[i][1];
+            in.rightA[i] = filterInput[i][2];
+            in.rightB[i] = filterInput[i][3];
+            in.cutoffControl[i] = controls[i].cutoffControl;
+        }
+    filters.process (in, active, filterOutputs);
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/SynthVoice.h"
+#include "engine/VoiceFilterBatch.h"
 
 class VoiceManager;
 
@@ -49,7 +50,9 @@ private:
     uint32_t active = 0;
     SynthVoice::SampleControls controls[numVoices];
     float filterInput[numVoices][4] {};
-    float highLeft[numVoices] {}, highRight[numVoices] {};
+    VoiceFilterBatch filters;
+    VoiceFilterBatch::Inputs filterInputs;
+    VoiceFilterBatch::Outputs filterOutputs;
     // Section outputs, section k of voice i at [k * numVoices + i].
     float sectionOut0[SynthVoice::numSections * numVoices] {};
     float sectionOut1[SynthVoice::numSections * numVoices] {};
