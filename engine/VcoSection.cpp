@@ -7,9 +7,6 @@
 
 namespace
 {
-constexpr float minIncrement = 1.0e-6f;
-constexpr float maxIncrement = 0.3f;
-
 const BlepTables* tablesOf (ParamHelperLayer* layer) { return layer->engineState->blepTables; }
 
 // Start phase drawn from the engine's random source: 0..0.5.
