@@ -74,13 +74,44 @@ enum class Shape { sine, triangle, saw, pulse };
 struct Reset
 {
     int bits = 0;
-    FloatBatch time { 0.0f };
+    FloatBatch time = FloatBatch (0.0f);
 };
+
+// The exact event logic on the lanes of bits (some lanes of the vector at base), then the sine's
+// rule for synced cycles.
+template <Shape shape>
+__attribute__ ((noinline)) void runEvents (Lanes& o, const Tables& tables, int base, uint32_t position, int bits,
+                                           FloatBatch inc, FloatBatch width, const Reset& reset) noexcept
+{
+    alignas (16) float incs[orvsimd::width], widths[orvsimd::width], times[orvsimd::width];
+    inc.store_aligned (incs);
+    width.store_aligned (widths);
+    reset.time.store_aligned (times);
+    for (; bits != 0; bits &= bits - 1)
+    {
+        const int i = __builtin_ctz ((unsigned) bits);
+        const bool synced = ((reset.bits >> i) & 1) != 0;
+        const float e = synced ? times[i] : 0.0f;
+        LaneOscillator lane (o, base + i, position, tables);
+        switch (shape)
+        {
+            case Shape::saw: blepevents::runSaw (lane, incs[i], synced, e); break;
+            case Shape::triangle: blepevents::runTriangle (lane, incs[i], synced, e); break;
+            case Shape::pulse: blepevents::runPulse (lane, incs[i], widths[i], synced, e); break;
+            case Shape::sine:
+                blepevents::runSine (lane, incs[i], synced, e);
+                if (synced && lane.phase >= 0.5f)
+                    lane.triangleDirection = -1.0f;
+                break;
+        }
+        lane.storeBack();
+    }
+}
 
 // One call of BlepOscillator::process<Shape>[Sync] on the lanes of `active` (bits: activeBits)
 // starting at lane `base`; `position` is the oscillator's push count before this sample.
 template <Shape shape>
-FloatBatch runOscillator (Lanes& o, const Tables& tables, int base, uint32_t position, FloatMask active, int activeBits,
+__attribute__ ((always_inline)) inline FloatBatch runOscillator (Lanes& o, const Tables& tables, int base, uint32_t position, FloatMask active, int activeBits,
                           FloatBatch increment, FloatBatch width, const Reset& reset) noexcept
 {
     float* phaseOf = o.phase + base;
@@ -96,32 +127,10 @@ FloatBatch runOscillator (Lanes& o, const Tables& tables, int base, uint32_t pos
     if (shape == Shape::pulse)
         event = event || (load (o.pulseHighDone + base) == FloatBatch (0.0f) && phase >= load (o.pulseWidth + base));
 
-    int bits = (orvsimd::laneBits (event) | reset.bits) & activeBits;
+    const int bits = (orvsimd::laneBits (event) | reset.bits) & activeBits;
     if (bits != 0)
     {
-        alignas (16) float incs[orvsimd::width], widths[orvsimd::width], times[orvsimd::width];
-        inc.store_aligned (incs);
-        width.store_aligned (widths);
-        reset.time.store_aligned (times);
-        for (; bits != 0; bits &= bits - 1)
-        {
-            const int i = __builtin_ctz ((unsigned) bits);
-            const bool synced = ((reset.bits >> i) & 1) != 0;
-            const float e = synced ? times[i] : 0.0f;
-            LaneOscillator lane (o, base + i, position, tables);
-            switch (shape)
-            {
-                case Shape::saw: blepevents::runSaw (lane, incs[i], synced, e); break;
-                case Shape::triangle: blepevents::runTriangle (lane, incs[i], synced, e); break;
-                case Shape::pulse: blepevents::runPulse (lane, incs[i], widths[i], synced, e); break;
-                case Shape::sine:
-                    blepevents::runSine (lane, incs[i], synced, e);
-                    if (synced && lane.phase >= 0.5f)
-                        lane.triangleDirection = -1.0f;
-                    break;
-            }
-            lane.storeBack();
-        }
+        runEvents<shape> (o, tables, base, position, bits, inc, width, reset);
         phase = load (phaseOf);
     }
 
