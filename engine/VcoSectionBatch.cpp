@@ -2,6 +2,9 @@
 // lanes at a time, in the same operations and order as the one-section code.
 #include "engine/VcoSectionBatch.h"
 
+#include <initializer_list>
+#include <type_traits>
+
 #include "engine/BlepEvents.h"
 #include "engine/BlepOscillator.h"
 #include "engine/ParamHelperLayer.h"
@@ -69,6 +72,12 @@ struct LaneOscillator
 };
 
 enum class Shape { sine, triangle, saw, pulse };
+template <Shape shape>
+using ShapeTag = std::integral_constant<Shape, shape>;
+constexpr ShapeTag<Shape::sine> sineShape {};
+constexpr ShapeTag<Shape::triangle> triangleShape {};
+constexpr ShapeTag<Shape::saw> sawShape {};
+constexpr ShapeTag<Shape::pulse> pulseShape {};
 
 // What a master reset needs: the lanes it applies to and its sub-sample time.
 struct Reset
@@ -111,11 +120,14 @@ __attribute__ ((noinline)) void runEvents (Lanes& o, const Tables& tables, int b
 // One call of BlepOscillator::process<Shape>[Sync] on the lanes of `active` (bits: activeBits)
 // starting at lane `base`; `position` is the oscillator's push count before this sample.
 template <Shape shape>
-__attribute__ ((always_inline)) inline FloatBatch runOscillator (Lanes& o, const Tables& tables, int base, uint32_t position, FloatMask active, int activeBits,
-                          FloatBatch increment, FloatBatch width, const Reset& reset) noexcept
+__attribute__ ((always_inline)) inline FloatBatch runOscillator (Lanes& o, const Tables& tables, int base,
+                                                                 uint32_t position, FloatMask active, int activeBits,
+                                                                 FloatBatch increment, FloatBatch width,
+                                                                 const Reset& reset) noexcept
 {
     float* phaseOf = o.phase + base;
-    const FloatBatch inc = orvsimd::clampFinite (increment, FloatBatch (0.0f), FloatBatch (BlepOscillator::maxIncrement));
+    const FloatBatch inc = orvsimd::clampFinite (increment, FloatBatch (0.0f),
+                                                 FloatBatch (BlepOscillator::maxIncrement));
     FloatBatch phase = xsimd::select (active, load (phaseOf) + inc, load (phaseOf));
     phase.store_aligned (phaseOf);
     storeWhere (o.wrapped + base, active, FloatBatch (0.0f));
@@ -139,7 +151,8 @@ __attribute__ ((always_inline)) inline FloatBatch runOscillator (Lanes& o, const
     {
         case Shape::sine: naive = orvsimd::approxSine (orvsimd::multiplyThroughDouble (phase, blepevents::twoPi)); break;
         case Shape::triangle:
-            naive = xsimd::select (load (o.triangleDirection + base) > FloatBatch (0.0f), phase, FloatBatch (1.0f) - phase);
+            naive = xsimd::select (load (o.triangleDirection + base) > FloatBatch (0.0f), phase,
+                                   FloatBatch (1.0f) - phase);
             break;
         case Shape::saw: naive = phase - FloatBatch (0.5f); break;
         case Shape::pulse: naive = load (o.pulseLevel + base) * FloatBatch (0.5f); break;
@@ -297,7 +310,8 @@ void VcoSectionBatch::processVector (const Context& c, int base, int bits, float
     const FloatBatch h2 = load (sineSecondHarmonic + base), h3 = load (sineThirdHarmonic + base);
     const FloatBatch fundamental = load (sineFundamentalLevel + base);
     const FloatBatch triangleLevel = load (sineTriangleLevel + base), sawLevel = load (sineSawLevel + base);
-    const auto sineMixture = [&] (FloatBatch main, FloatBatch second, FloatBatch third, FloatBatch triangle, FloatBatch saw)
+    const auto sineMixture = [&] (FloatBatch main, FloatBatch second, FloatBatch third, FloatBatch triangle,
+                                  FloatBatch saw)
     {
         return (FloatBatch (1.0f) + h3) * (h2 * second - h2 + fundamental * main) + h3 * third + triangleLevel * triangle
                + sawLevel * saw;
@@ -308,7 +322,12 @@ void VcoSectionBatch::processVector (const Context& c, int base, int bits, float
 
     for (int k = 0; k < 2; ++k)
     {
-        const auto at = [this, k] (int i) { return osc[i].pushes + (uint32_t) k; };
+        // Oscillator i as the one-section code calls it in this sample.
+        const auto run = [&, k] (auto shape, int i, FloatBatch inc, FloatBatch width, const Reset& reset)
+        {
+            return runOscillator<decltype (shape)::value> (osc[i], t, base, osc[i].pushes + (uint32_t) k, active, bits,
+                                                           inc, width, reset);
+        };
 
         // VCO2.
         const FloatBatch j2 = orvsimd::clampFinite (inc2, FloatBatch (VcoSection::minIncrement),
@@ -328,7 +347,7 @@ void VcoSectionBatch::processVector (const Context& c, int base, int bits, float
                     storeWhere (osc[vco2SecondHarmonic].startOffset + base, synced2, FloatBatch (0.0f));
                     storeWhere (osc[vco2ThirdHarmonic].startOffset + base, synced2, FloatBatch (0.75f));
                 }
-                const FloatBatch main = runOscillator<Shape::sine> (v2, t, base, at (vco2Main), active, bits, j2, j2, reset2);
+                const FloatBatch main = run (sineShape, vco2Main, j2, j2, reset2);
                 if (c.sync == 0)
                 {
                     const int wrapped = wrappedBits (v2, base, bits);
@@ -337,25 +356,20 @@ void VcoSectionBatch::processVector (const Context& c, int base, int bits, float
                     rephase (osc[vco2SecondHarmonic], v2, base, wrapped, 0.75f);
                     rephase (osc[vco2ThirdHarmonic], v2, base, wrapped, 0.0f);
                 }
-                const FloatBatch third = runOscillator<Shape::sine> (osc[vco2ThirdHarmonic], t, base, at (vco2ThirdHarmonic),
-                                                                     active, bits, FloatBatch (3.0f) * j2, j2, reset2);
-                const FloatBatch second = runOscillator<Shape::sine> (osc[vco2SecondHarmonic], t, base, at (vco2SecondHarmonic),
-                                                                      active, bits, FloatBatch (2.0f) * j2, j2, reset2);
-                const FloatBatch saw = runOscillator<Shape::saw> (osc[vco2SawPartner], t, base, at (vco2SawPartner), active,
-                                                                  bits, j2, j2, reset2);
-                const FloatBatch triangle = runOscillator<Shape::triangle> (osc[vco2TrianglePartner], t, base,
-                                                                            at (vco2TrianglePartner), active, bits, j2, j2,
-                                                                            reset2);
+                const FloatBatch third = run (sineShape, vco2ThirdHarmonic, FloatBatch (3.0f) * j2, j2, reset2);
+                const FloatBatch second = run (sineShape, vco2SecondHarmonic, FloatBatch (2.0f) * j2, j2, reset2);
+                const FloatBatch saw = run (sawShape, vco2SawPartner, j2, j2, reset2);
+                const FloatBatch triangle = run (triangleShape, vco2TrianglePartner, j2, j2, reset2);
                 u = sineMixture (main, second, third, triangle, saw);
                 break;
             }
             case VcoSection::vco2SawWave:
                 storeWhere (v2.startOffset + base, synced2, FloatBatch (0.0f));
-                u = runOscillator<Shape::saw> (v2, t, base, at (vco2Main), active, bits, j2, j2, reset2);
+                u = run (sawShape, vco2Main, j2, j2, reset2);
                 break;
             case VcoSection::vco2Rect:
                 storeWhere (v2.startOffset + base, synced2, FloatBatch (0.0f));
-                u = runOscillator<Shape::pulse> (v2, t, base, at (vco2Main), active, bits, j2, pulseWidth, reset2);
+                u = run (pulseShape, vco2Main, j2, pulseWidth, reset2);
                 break;
             case VcoSection::vco2Noise:
             {
@@ -400,7 +414,8 @@ void VcoSectionBatch::processVector (const Context& c, int base, int bits, float
                 const auto earlyRing = [&] (int i) { return earlyEntry (osc[i].ring, 16, i); };
                 const auto early = [&] (int i) { return earlyLine (i) + earlyRing (i); };
                 if (c.wave2 == VcoSection::vco2Sine)
-                    m = sineMixture (early (vco2Main) * FloatBatch (0.5f), early (vco2SecondHarmonic) * FloatBatch (0.5f),
+                    m = sineMixture (early (vco2Main) * FloatBatch (0.5f),
+                                     early (vco2SecondHarmonic) * FloatBatch (0.5f),
                                      early (vco2ThirdHarmonic) * FloatBatch (0.5f),
                                      early (vco2TrianglePartner) * FloatBatch (2.0f) - FloatBatch (0.5f),
                                      early (vco2SawPartner));
@@ -439,7 +454,8 @@ void VcoSectionBatch::processVector (const Context& c, int base, int bits, float
             u = u - filterWhere (vco2DcBlocker.state + base, vco2DcBlocker.G + base, active, u);
 
         // VCO1.
-        incV1 = orvsimd::clampFinite (incV1, FloatBatch (VcoSection::minIncrement), FloatBatch (VcoSection::maxIncrement));
+        incV1 = orvsimd::clampFinite (incV1, FloatBatch (VcoSection::minIncrement),
+                                      FloatBatch (VcoSection::maxIncrement));
         const Reset reset1 = c.sync == 1 ? resetFrom (v2, base, bits) : Reset();
         const FloatMask synced1 = orvsimd::maskOfBits (reset1.bits);
         FloatBatch w (0.0f);
@@ -455,22 +471,19 @@ void VcoSectionBatch::processVector (const Context& c, int base, int bits, float
                     storeWhere (sinePartner.startOffset + base, synced1, FloatBatch (0.75f));
                     storeWhere (sawPartner.phase + base, synced1, FloatBatch (BlepOscillator::reducePhase (0.505f)));
                 }
-                const FloatBatch tri = runOscillator<Shape::triangle> (v1, t, base, at (vco1Main), active, bits, incV1, incV1,
-                                                                       reset1);
+                const FloatBatch tri = run (triangleShape, vco1Main, incV1, incV1, reset1);
                 const int wrapped = wrappedBits (v1, base, bits) & ~reset1.bits;
                 rephase (sinePartner, v1, base, wrapped, 0.75f);
                 rephase (sawPartner, v1, base, wrapped, 0.505f);
-                const FloatBatch sine = runOscillator<Shape::sine> (sinePartner, t, base, at (vco1SinePartner), active, bits,
-                                                                    incV1, incV1, reset1);
-                const FloatBatch saw = runOscillator<Shape::saw> (sawPartner, t, base, at (vco1SawPartner), active, bits,
-                                                                  incV1, incV1, reset1);
+                const FloatBatch sine = run (sineShape, vco1SinePartner, incV1, incV1, reset1);
+                const FloatBatch saw = run (sawShape, vco1SawPartner, incV1, incV1, reset1);
                 w = orvsimd::weightedSumThroughDouble (tri, 0.82, sine, 0.05, saw, 0.07);
                 break;
             }
             case VcoSection::vco1Saw:
             {
                 storeWhere (v1.startOffset + base, synced1, FloatBatch (0.0f));
-                const FloatBatch v = runOscillator<Shape::saw> (v1, t, base, at (vco1Main), active, bits, incV1, incV1, reset1);
+                const FloatBatch v = run (sawShape, vco1Main, incV1, incV1, reset1);
                 w = v - filterWhere (vco1DcBlocker.state + base, vco1DcBlocker.G + base, active, v);
                 break;
             }
@@ -479,7 +492,7 @@ void VcoSectionBatch::processVector (const Context& c, int base, int bits, float
             {
                 const FloatBatch width = c.wave1 == VcoSection::vco1Rect ? pulseWidth : load (fixedPulseWidth + base);
                 storeWhere (v1.startOffset + base, synced1, FloatBatch (0.0f));
-                w = runOscillator<Shape::pulse> (v1, t, base, at (vco1Main), active, bits, incV1, width, reset1);
+                w = run (pulseShape, vco1Main, incV1, width, reset1);
                 break;
             }
             default:

@@ -14,8 +14,9 @@ constexpr int stride = VcoSectionBatch::maxLanes;
 // In the order of VcoSectionBatch::Oscillator.
 const BlepOscillator* oscillatorsOf (const VcoSection& s, int index)
 {
-    const BlepOscillator* all[] = { &s.vco1Main, &s.vco1SinePartner, &s.vco1SawPartner, &s.vco2Main, &s.vco2SecondHarmonic,
-                                    &s.vco2ThirdHarmonic, &s.vco2TrianglePartner, &s.vco2SawPartner };
+    const BlepOscillator* all[] = { &s.vco1Main,           &s.vco1SinePartner,   &s.vco1SawPartner,
+                                    &s.vco2Main,           &s.vco2SecondHarmonic, &s.vco2ThirdHarmonic,
+                                    &s.vco2TrianglePartner, &s.vco2SawPartner };
     return all[index];
 }
 
@@ -25,16 +26,17 @@ BlepOscillator* oscillatorsOf (VcoSection& s, int index)
 }
 
 // Rotates a lane's physical entries so that entry p takes what entry p + shift held.
-template <int size>
+template <size_t size>
 void rotateLane (float* entries, int lane, int shift)
 {
-    if ((shift & (size - 1)) == 0)
+    const int mask = (int) size - 1;
+    if ((shift & mask) == 0)
         return;
     float copy[size];
-    for (int p = 0; p < size; ++p)
+    for (int p = 0; p <= mask; ++p)
         copy[p] = entries[p * stride + lane];
-    for (int p = 0; p < size; ++p)
-        entries[p * stride + lane] = copy[(p + shift) & (size - 1)];
+    for (int p = 0; p <= mask; ++p)
+        entries[p * stride + lane] = copy[(p + shift) & mask];
 }
 } // namespace
 

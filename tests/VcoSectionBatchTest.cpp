@@ -4,6 +4,8 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <cstring>
+#include <iterator>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -57,7 +59,8 @@ std::string stateDifference (const VcoSection& a, const VcoSection& b)
         if (! sameBits ((a.*f).state, (b.*f).state) || ! sameBits ((a.*f).G, (b.*f).G))
             return "filter";
     if (a.noise.seed != b.noise.seed || ! sameBits (a.noise.lowState, b.noise.lowState)) return "noise";
-    if (! sameBits (a.sineThirdHarmonic, b.sineThirdHarmonic) || ! sameBits (a.inverseOversampledRate, b.inverseOversampledRate))
+    if (! sameBits (a.sineThirdHarmonic, b.sineThirdHarmonic)
+        || ! sameBits (a.inverseOversampledRate, b.inverseOversampledRate))
         return "constants";
     return {};
 }
@@ -179,8 +182,9 @@ TEST_F (VcoSectionBatchTest, LanesMatchScalarSectionsBitForBit)
                                                                crosses[l.lane], widths[l.lane]);
                                 if (! sameBits (pair[0], out0[l.lane]) || ! sameBits (pair[1], out1[l.lane]))
                                 {
-                                    ADD_FAILURE() << name << " lane " << l.lane << " sample " << n << ": " << pair[0] << " "
-                                                  << pair[1] << " vs " << out0[l.lane] << " " << out1[l.lane];
+                                    ADD_FAILURE() << name << " lane " << l.lane << " sample " << n << ": "
+                                                  << pair[0] << " " << pair[1] << " vs " << out0[l.lane] << " "
+                                                  << out1[l.lane];
                                     ++failures;
                                 }
                             }
