@@ -189,4 +189,12 @@ void runPulse (Osc& o, float inc, float width, bool synced, float e) noexcept
             break;
     }
 }
+
+// After a synced sine call: a cycle restarted in its second half turns the direction flag down.
+template <typename Osc>
+void markSyncedSineHalf (Osc& o) noexcept
+{
+    if (o.phase >= 0.5f)
+        o.triangleDirection = -1.0f;
+}
 } // namespace blepevents

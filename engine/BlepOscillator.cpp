@@ -193,8 +193,7 @@ float BlepOscillator::processSine (float increment)
 float BlepOscillator::processSineSync (float increment, float masterPhase, float masterIncrement)
 {
     runSine (begin (increment), true, resetTime (masterPhase, masterIncrement));
-    if (phase >= 0.5f)
-        triangleDirection = -1.0f;
+    blepevents::markSyncedSineHalf (*this);
     return finishSine();
 }
 

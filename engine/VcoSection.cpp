@@ -149,18 +149,23 @@ float VcoSection::vco2Output (int wave, int sync, bool lowFrequency, float j2, f
         {
             // vco2Main does not run: it cannot be a sync master in this sample.
             vco2Main.wrapped = false;
-            const float n = noise.nextBipolar();
-            if (lowFrequency)
-            {
-                noise.lowState = noise.lowState * 0.994f + 0.07f * n;
-                return noise.lowState;
-            }
-            return 0.55f * n;
+            return noiseSample (noise, lowFrequency);
         }
         default:
             vco2Main.wrapped = false;
             return 0.0f;
     }
+}
+
+float VcoSection::noiseSample (NoiseGenerator& source, bool lowFrequency) noexcept
+{
+    const float n = source.nextBipolar();
+    if (lowFrequency)
+    {
+        source.lowState = source.lowState * 0.994f + 0.07f * n;
+        return source.lowState;
+    }
+    return 0.55f * n;
 }
 
 float VcoSection::vco2EarlyValue (int wave) const noexcept

@@ -109,8 +109,8 @@ __attribute__ ((noinline)) void runEvents (Lanes& o, const Tables& tables, int b
             case Shape::pulse: blepevents::runPulse (lane, incs[i], widths[i], synced, e); break;
             case Shape::sine:
                 blepevents::runSine (lane, incs[i], synced, e);
-                if (synced && lane.phase >= 0.5f)
-                    lane.triangleDirection = -1.0f;
+                if (synced)
+                    blepevents::markSyncedSineHalf (lane);
                 break;
         }
         lane.storeBack();
@@ -379,15 +379,7 @@ void VcoSectionBatch::processVector (const Context& c, int base, int bits, float
                 {
                     if (((bits >> i) & 1) == 0)
                         continue;
-                    NoiseGenerator& g = noise[base + i].generator;
-                    const float n = g.nextBipolar();
-                    if (c.lowFrequency)
-                    {
-                        g.lowState = g.lowState * 0.994f + 0.07f * n;
-                        values[i] = g.lowState;
-                    }
-                    else
-                        values[i] = 0.55f * n;
+                    values[i] = VcoSection::noiseSample (noise[base + i].generator, c.lowFrequency);
                 }
                 u = load (values);
                 break;
