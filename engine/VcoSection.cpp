@@ -4,6 +4,7 @@
 #include "engine/ParamHelperLayer.h"
 #include "engine/SynthEngineState.h"
 #include "engine/VcoPitchInstability.h"
+#include "engine/VcoSectionFormulas.h"
 
 namespace
 {
@@ -80,14 +81,14 @@ void VcoSection::clearSignalState() noexcept
 
 float VcoSection::pitchToIncrement (float pitch) const noexcept
 {
-    return fastPow2 ((pitch - 45.0f) * (1.0f / 12.0f)) * (440.0f * inverseOversampledRate);
+    return vcoformulas::pitchToIncrement (pitch, inverseOversampledRate);
 }
 
 float VcoSection::sineMixture (float main, float second, float third, float triangle, float saw) const noexcept
 {
-    const float h2 = sineSecondHarmonic, h3 = sineThirdHarmonic;
-    return (1.0f + h3) * (h2 * second - h2 + sineFundamentalLevel * main) + h3 * third
-           + sineTriangleLevel * triangle + sineSawLevel * saw;
+    const vcoformulas::SineLevels<float> levels { sineSecondHarmonic, sineThirdHarmonic, sineFundamentalLevel,
+                                                  sineTriangleLevel, sineSawLevel };
+    return vcoformulas::sineMixture (levels, main, second, third, triangle, saw);
 }
 
 float VcoSection::vco2Output (int wave, int sync, bool lowFrequency, float j2, float pulseWidth) noexcept
@@ -262,11 +263,8 @@ void VcoSection::process (float (&out)[2], float notePitch, float vco1Offset, fl
     const float basePitch1 = p.vco1Range + notePitch + vco1Offset;
     const float inc1 = pitchToIncrement (basePitch1 + drift1);
 
-    float f2;
-    if (lowFrequency)
-        f2 = std::max (1.0f, fastPow2 ((vco2Offset * 0.020833334f + p.vco2RangeValue) * 4.9f));
-    else
-        f2 = fastPow2 ((p.vco2Range + notePitch + p.vco2FineTune + vco2Offset + drift2 - 45.0f) * (1.0f / 12.0f)) * 440.0f;
+    const float f2 = vcoformulas::vco2Frequency (lowFrequency, notePitch, vco2Offset, p.vco2Range, p.vco2RangeValue,
+                                                 p.vco2FineTune, drift2);
     const float inc2 = f2 * inverseOversampledRate;
 
     for (int k = 0; k < 2; ++k)

@@ -11,6 +11,7 @@
 #include "engine/SimdMath.h"
 #include "engine/VcoPitchInstability.h"
 #include "engine/VcoSection.h"
+#include "engine/VcoSectionFormulas.h"
 
 namespace
 {
@@ -284,38 +285,23 @@ void VcoSectionBatch::processVector (const Context& c, int base, int bits, float
     const FloatBatch offset2 = input (c.in->vco2Offset), cross = input (c.in->crossModAmount);
     const FloatBatch pulseWidth = input (c.in->pulseWidth);
     const FloatBatch invRate = load (inverseOversampledRate + base);
-    const FloatBatch rateScale = FloatBatch (440.0f) * invRate;
-    const auto pitchToIncrement = [rateScale] (FloatBatch pitch)
-    { return orvsimd::fastPow2 ((pitch - FloatBatch (45.0f)) * FloatBatch (1.0f / 12.0f)) * rateScale; };
+    const auto pitchToIncrement = [invRate] (FloatBatch pitch) { return vcoformulas::pitchToIncrement (pitch, invRate); };
 
     const FloatBatch basePitch1 = FloatBatch (c.vco1Range) + note + offset1;
     const FloatBatch inc1 = pitchToIncrement (basePitch1 + FloatBatch (c.drift1));
-    FloatBatch f2;
-    if (c.lowFrequency)
-    {
-        const FloatBatch x = orvsimd::fastPow2 ((offset2 * FloatBatch (0.020833334f) + FloatBatch (c.vco2RangeValue))
-                                                * FloatBatch (4.9f));
-        f2 = xsimd::select (FloatBatch (1.0f) < x, x, FloatBatch (1.0f));
-    }
-    else
-        f2 = orvsimd::fastPow2 ((FloatBatch (c.vco2Range) + note + FloatBatch (c.vco2FineTune) + offset2
-                                 + FloatBatch (c.drift2) - FloatBatch (45.0f))
-                                * FloatBatch (1.0f / 12.0f))
-             * FloatBatch (440.0f);
+    const FloatBatch f2 = vcoformulas::vco2Frequency (c.lowFrequency, note, offset2, c.vco2Range, c.vco2RangeValue,
+                                                      c.vco2FineTune, c.drift2);
     const FloatBatch inc2 = f2 * invRate;
 
     const FloatMask crossMask = cross > FloatBatch (0.0001f);
     const int crossBits = orvsimd::laneBits (crossMask) & bits;
     const FloatMask crossActive = orvsimd::maskOfBits (crossBits);
-    const FloatBatch h2 = load (sineSecondHarmonic + base), h3 = load (sineThirdHarmonic + base);
-    const FloatBatch fundamental = load (sineFundamentalLevel + base);
-    const FloatBatch triangleLevel = load (sineTriangleLevel + base), sawLevel = load (sineSawLevel + base);
-    const auto sineMixture = [&] (FloatBatch main, FloatBatch second, FloatBatch third, FloatBatch triangle,
-                                  FloatBatch saw)
-    {
-        return (FloatBatch (1.0f) + h3) * (h2 * second - h2 + fundamental * main) + h3 * third + triangleLevel * triangle
-               + sawLevel * saw;
-    };
+    const vcoformulas::SineLevels<FloatBatch> levels { load (sineSecondHarmonic + base), load (sineThirdHarmonic + base),
+                                                       load (sineFundamentalLevel + base), load (sineTriangleLevel + base),
+                                                       load (sineSawLevel + base) };
+    const auto sineMixture = [&levels] (FloatBatch main, FloatBatch second, FloatBatch third, FloatBatch triangle,
+                                        FloatBatch saw)
+    { return vcoformulas::sineMixture (levels, main, second, third, triangle, saw); };
     const Tables& t = c.tables;
     auto& v1 = osc[vco1Main];
     auto& v2 = osc[vco2Main];
