@@ -241,17 +241,18 @@ void VcoSectionBatch::process (const ParamHelperLayer& p, const VcoPitchInstabil
     c.in = &in;
     c.tables = { stepTable, rampTable, curvatureTable, phasesPerTap, tableSize };
 
-    for (int lane = 0; lane < maxLanes; ++lane)
+    for (int word = 0; word < maxLanes / 32; ++word)
     {
-        const bool active = ((activeLaneBits[lane >> 5] >> (lane & 31)) & 1u) != 0;
-        if (active && lagging[lane])
-            catchUp (lane);
-        else if (! active && ! lagging[lane])
+        const uint32_t active = activeLaneBits[word];
+        for (uint32_t returning = active & laggingBits[word]; returning != 0; returning &= returning - 1)
+            catchUp (word * 32 + __builtin_ctz (returning));
+        for (uint32_t pausing = ~active & ~laggingBits[word]; pausing != 0; pausing &= pausing - 1)
         {
+            const int lane = word * 32 + __builtin_ctz (pausing);
             for (auto& o : osc)
                 o.lagPushes[lane] = o.pushes;
-            lagging[lane] = true;
         }
+        laggingBits[word] = ~active;
     }
 
     for (int base = 0; base < maxLanes; base += orvsimd::width)

@@ -115,7 +115,14 @@ private:
         NoiseGenerator generator { NoiseGenerator::Unseeded {} };
     };
     NoiseSlot noise[maxLanes];
-    bool lagging[maxLanes];
+    // Lanes that missed calls since they last ran (bit lane % 32 of word lane / 32).
+    uint32_t laggingBits[maxLanes / 32] {};
+    bool isLagging (int lane) const noexcept { return ((laggingBits[lane >> 5] >> (lane & 31)) & 1u) != 0; }
+    void setLagging (int lane, bool lagging) noexcept
+    {
+        const uint32_t bit = 1u << (lane & 31);
+        laggingBits[lane >> 5] = lagging ? (laggingBits[lane >> 5] | bit) : (laggingBits[lane >> 5] & ~bit);
+    }
     int earlyReadOffset = 6;
     int tableSize = 2048;
     int phasesPerTap = 128;

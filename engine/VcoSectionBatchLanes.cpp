@@ -69,13 +69,12 @@ VcoSectionBatch::VcoSectionBatch() noexcept
         sineTriangleLevel[lane] = sineSawLevel[lane] = fixedPulseWidth[lane] = 0.0f;
         sectionSampleRate[lane] = 44100.0f;
         oversampling[lane] = 2;
-        lagging[lane] = false;
     }
 }
 
 uint32_t VcoSectionBatch::lanePushes (int oscillator, int lane) const noexcept
 {
-    return lagging[lane] ? osc[oscillator].lagPushes[lane] : osc[oscillator].pushes;
+    return isLagging (lane) ? osc[oscillator].lagPushes[lane] : osc[oscillator].pushes;
 }
 
 void VcoSectionBatch::catchUp (int lane) noexcept
@@ -88,7 +87,7 @@ void VcoSectionBatch::catchUp (int lane) noexcept
         o.ringRotation[lane] = (o.ringRotation[lane] + shift) & 15;
         o.lineRotation[lane] = (o.lineRotation[lane] + shift) & 7;
     }
-    lagging[lane] = false;
+    setLagging (lane, false);
 }
 
 void VcoSectionBatch::loadLane (int lane, const VcoSection& s) noexcept
@@ -123,7 +122,7 @@ void VcoSectionBatch::loadLane (int lane, const VcoSection& s) noexcept
         tableSize = b.tableSize;
         phasesPerTap = b.phasesPerTap;
     }
-    lagging[lane] = false;
+    setLagging (lane, false);
 
     crossModSmoother.state[lane] = s.crossModSmoother.state;
     crossModSmoother.G[lane] = s.crossModSmoother.G;
