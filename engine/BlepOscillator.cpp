@@ -2,17 +2,9 @@
 
 #include <cmath>
 
+#include "engine/BlepEvents.h"
 #include "engine/DspHelpers.h"
 
-namespace
-{
-constexpr double twoPi = 6.283185307179586;
-constexpr double pi = 3.141592653589793;
-constexpr float maxIncrement = 0.9999f;
-
-float sineOfTurns (float turns) noexcept { return approxSine ((float) (twoPi * (double) turns)); }
-float cosineOfTurns (float turns) noexcept { return approxSine ((float) (twoPi * (double) turns + 0.5 * pi)); }
-} // namespace
 
 BlepOscillator::BlepOscillator (const BlepTables* sharedTables) : tables (sharedTables)
 {
@@ -101,18 +93,7 @@ void BlepOscillator::clearCorrections() noexcept
 
 void BlepOscillator::addCorrection (const float* table, float t, float amount, bool withStep) noexcept
 {
-    const float position = (float) phasesPerTap * clampFinite (t, 0.0f, 1.0f);
-    const int j0 = (int) position;
-    const float fraction = position - (float) j0;
-    int slot = ringIndex;
-    for (int i = 0, j = j0; j < tableSize; ++i, j += phasesPerTap)
-    {
-        float v = table[j] + (table[j + 1] - table[j]) * fraction;
-        if (withStep && i >= 8)
-            v -= 1.0f;
-        ring[slot & 15] += amount * v;
-        ++slot;
-    }
+    blepevents::addCorrectionInto (ring, 1, ringIndex, table, phasesPerTap, tableSize, t, amount, withStep);
 }
 
 float BlepOscillator::begin (float increment) noexcept
@@ -139,27 +120,7 @@ void BlepOscillator::pushNaive (float naive, float& delayed, float& correction) 
 
 void BlepOscillator::runSaw (float inc, bool resetPending, float e) noexcept
 {
-    for (;;)
-    {
-        const bool own = phase >= 1.0f;
-        const float ownTime = own ? (phase - 1.0f) / inc : -1.0f;
-        if (resetPending && (! own || e >= ownTime))
-        {
-            const float p0 = phase - inc * e;
-            addCorrection (stepTable, e, startOffset - p0, true);
-            phase = startOffset + inc * e;
-            resetPending = false;
-        }
-        else if (own)
-        {
-            while (phase >= 1.0f)
-                phase -= 1.0f;
-            addCorrection (stepTable, phase / inc, -1.0f, true);
-            wrapped = true;
-        }
-        else
-            break;
-    }
+    blepevents::runSaw (*this, inc, resetPending, e);
 }
 
 float BlepOscillator::finishSaw() noexcept
@@ -186,43 +147,7 @@ float BlepOscillator::processSawSync (float increment, float masterPhase, float 
 
 void BlepOscillator::runTriangle (float inc, bool resetPending, float e) noexcept
 {
-    for (;;)
-    {
-        const bool top = phase >= 0.5f && triangleDirection > 0.0f;
-        const bool end = ! top && phase >= 1.0f;
-        const float ownTime = top ? (phase - 0.5f) / inc : (end ? (phase - 1.0f) / inc : -1.0f);
-
-        if ((top || end) && (! resetPending || ownTime >= e))
-        {
-            if (top)
-            {
-                triangleDirection = -1.0f;
-                addCorrection (rampTable, ownTime, -inc, false);
-            }
-            else
-            {
-                phase -= 1.0f;
-                triangleDirection = 1.0f;
-                addCorrection (rampTable, phase / inc, inc, false);
-                wrapped = true;
-            }
-        }
-        else if (resetPending)
-        {
-            const float p0 = phase - inc * e;
-            const float newDirection = startOffset <= 0.5f ? 1.0f : -1.0f;
-            if (newDirection != triangleDirection)
-                addCorrection (rampTable, e, inc * newDirection, false);
-            const float newValue = startOffset <= 0.5f ? startOffset : 1.0f - startOffset;
-            const float oldValue = triangleDirection > 0.0f ? p0 : 1.0f - p0;
-            addCorrection (stepTable, e, newValue - oldValue, true);
-            triangleDirection = newDirection;
-            phase = startOffset + inc * e;
-            resetPending = false;
-        }
-        else
-            break;
-    }
+    blepevents::runTriangle (*this, inc, resetPending, e);
 }
 
 float BlepOscillator::finishTriangle() noexcept
@@ -249,38 +174,13 @@ float BlepOscillator::processTriangleSync (float increment, float masterPhase, f
 
 void BlepOscillator::runSine (float inc, bool resetPending, float e) noexcept
 {
-    for (;;)
-    {
-        const bool own = phase >= 1.0f;
-        const float ownTime = own ? (phase - 1.0f) / inc : -1.0f;
-        if (own && (! resetPending || ownTime >= e))
-        {
-            while (phase >= 1.0f)
-                phase -= 1.0f;
-            triangleDirection = 1.0f;
-            wrapped = true;
-        }
-        else if (resetPending)
-        {
-            const float p0 = phase - inc * e;
-            const float s0 = sineOfTurns (p0), s1 = sineOfTurns (startOffset);
-            const float c0 = cosineOfTurns (p0), c1 = cosineOfTurns (startOffset);
-            const double dInc = (double) inc;
-            addCorrection (stepTable, e, s1 - s0, true);
-            addCorrection (rampTable, e, (float) (dInc * pi * (double) (c1 - c0)), false);
-            addCorrection (curvatureTable, e, (float) ((double) (s0 - s1) * dInc * dInc * 0.15707963267948966), false);
-            phase = startOffset + inc * e;
-            resetPending = false;
-        }
-        else
-            break;
-    }
+    blepevents::runSine (*this, inc, resetPending, e);
 }
 
 float BlepOscillator::finishSine() noexcept
 {
     float delayed, correction;
-    pushNaive (sineOfTurns (phase), delayed, correction);
+    pushNaive (blepevents::sineOfTurns (phase), delayed, correction);
     return (delayed + correction) * 0.5f;
 }
 
@@ -293,8 +193,7 @@ float BlepOscillator::processSine (float increment)
 float BlepOscillator::processSineSync (float increment, float masterPhase, float masterIncrement)
 {
     runSine (begin (increment), true, resetTime (masterPhase, masterIncrement));
-    if (phase >= 0.5f)
-        triangleDirection = -1.0f;
+    blepevents::markSyncedSineHalf (*this);
     return finishSine();
 }
 
@@ -304,58 +203,7 @@ float BlepOscillator::processSineSync (float increment, float masterPhase, float
 
 void BlepOscillator::runPulse (float inc, float width, bool synced, float e) noexcept
 {
-    bool resetPending = synced;
-    if (synced)
-        pulseWidth = width;
-
-    for (;;)
-    {
-        const bool crossing = pulseHighDone == 0 && phase >= pulseWidth;
-        const bool end = phase >= 1.0f;
-        const float crossingTime = (phase - pulseWidth) / inc;
-        const float endTime = (phase - 1.0f) / inc;
-        const bool crossingFirst = crossing && (! end || crossingTime > endTime);
-        const bool own = crossingFirst || end;
-        const float ownTime = crossingFirst ? crossingTime : endTime;
-
-        if (own && (! resetPending || ownTime >= e))
-        {
-            if (crossingFirst)
-            {
-                if (pulseLevel < 0.0f)
-                    addCorrection (stepTable, crossingTime, -1.0f, true);
-                pulseLevel = 1.0f;
-                pulseHighDone = 1;
-            }
-            else
-            {
-                const float before = phase;
-                while (phase >= 1.0f)
-                    phase -= 1.0f;
-                if (pulseLevel > 0.0f)
-                {
-                    addCorrection (stepTable, (before - 1.0f) / inc, 1.0f, true);
-                    pulseLevel = -1.0f;
-                }
-                wrapped = true;
-                pulseHighDone = 0;
-                pulseWidth = width;
-            }
-        }
-        else if (resetPending)
-        {
-            if (pulseLevel > 0.0f)
-            {
-                addCorrection (stepTable, e, 1.0f, true);
-                pulseLevel = -1.0f;
-            }
-            pulseHighDone = pulseWidth < startOffset ? 1 : 0;
-            phase = startOffset + inc * e;
-            resetPending = false;
-        }
-        else
-            break;
-    }
+    blepevents::runPulse (*this, inc, width, synced, e);
 }
 
 float BlepOscillator::finishPulse() noexcept

@@ -51,6 +51,8 @@ public:
     float getRingValue (int offset) const noexcept { return ring[(ringIndex + offset) & 15]; }
 
     static constexpr int latency = 7;
+    // Largest increment an oscillator runs at (cycles per sample).
+    static constexpr float maxIncrement = 0.9999f;
 
     int tableSize = 2048;
     int phasesPerTap = 128;
@@ -73,13 +75,18 @@ public:
     float line[8] {};
     int linePosition = 0;
 
-private:
+    // A phase as setPhase stores it: 0 for negative or non-finite values, whole cycles removed
+    // while above 1 (exactly 1 stays).
     static float reducePhase (float p) noexcept;
+    // The increment as the oscillator uses it: held to [0, 0.9999], NaN giving 0.
     static float sanitizeIncrement (float increment) noexcept;
+    // Sub-sample time of a master reset: masterPhase / masterIncrement held to [0, 1].
     static float resetTime (float masterPhase, float masterIncrement) noexcept;
 
     // Adds amount * (table value - ideal step) (withStep) or amount * table value at event time t.
     void addCorrection (const float* table, float t, float amount, bool withStep) noexcept;
+
+private:
 
     float begin (float increment) noexcept;
     void pushNaive (float naive, float& delayed, float& correction) noexcept;

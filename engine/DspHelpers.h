@@ -138,6 +138,10 @@ class NoiseGenerator
 {
 public:
     NoiseGenerator() noexcept { reseed(); }
+    // A generator with seed 0 that has not drawn from the engine's random source (a slot that is
+    // filled by copying or reseeding later).
+    struct Unseeded {};
+    explicit NoiseGenerator (Unseeded) noexcept {}
 
     // Seed from the engine's random source; clears the low-frequency and hold states.
     void reseed() noexcept

@@ -71,14 +71,41 @@ inline FloatBatch approxSine (FloatBatch x) noexcept
     return sinePolynomial ((turns + half) * FloatBatch (6.2831855f) - x);
 }
 
-// (float) (factor * (double) x): the product taken in double precision and rounded back to float
-// once, as the scalar expression with a double factor compiles.
-inline FloatBatch multiplyInDouble (FloatBatch x, double factor) noexcept
+// (float) ((double) x * factor) per lane: the scalar code's products taken in double precision.
+inline FloatBatch multiplyThroughDouble (FloatBatch x, double factor) noexcept
 {
+    const __m128 v = x;
     const __m128d f = _mm_set1_pd (factor);
-    const __m128 low = _mm_cvtpd_ps (_mm_mul_pd (_mm_cvtps_pd (x), f));
-    const __m128 high = _mm_cvtpd_ps (_mm_mul_pd (_mm_cvtps_pd (_mm_movehl_ps (x, x)), f));
+    const __m128 low = _mm_cvtpd_ps (_mm_mul_pd (_mm_cvtps_pd (v), f));
+    const __m128 high = _mm_cvtpd_ps (_mm_mul_pd (_mm_cvtps_pd (_mm_movehl_ps (v, v)), f));
     return _mm_movelh_ps (low, high);
+}
+
+// (float) (wa * (double) a + wb * (double) b + wc * (double) c) per lane, summed left to right.
+inline FloatBatch weightedSumThroughDouble (FloatBatch a, double wa, FloatBatch b, double wb, FloatBatch c,
+                                            double wc) noexcept
+{
+    const auto half = [] (__m128 x, __m128 y, __m128 z, double p, double q, double r)
+    {
+        const __m128d sum = _mm_add_pd (_mm_add_pd (_mm_mul_pd (_mm_set1_pd (p), _mm_cvtps_pd (x)),
+                                                    _mm_mul_pd (_mm_set1_pd (q), _mm_cvtps_pd (y))),
+                                        _mm_mul_pd (_mm_set1_pd (r), _mm_cvtps_pd (z)));
+        return _mm_cvtpd_ps (sum);
+    };
+    const __m128 va = a, vb = b, vc = c;
+    const __m128 low = half (va, vb, vc, wa, wb, wc);
+    const __m128 high = half (_mm_movehl_ps (va, va), _mm_movehl_ps (vb, vb), _mm_movehl_ps (vc, vc), wa, wb, wc);
+    return _mm_movelh_ps (low, high);
+}
+
+// One bit per lane, lane 0 in bit 0.
+inline int laneBits (FloatMask m) noexcept { return _mm_movemask_ps (m); }
+
+// The mask whose lane i is set when bit i of bits (0..15) is.
+inline FloatMask maskOfBits (int bits) noexcept
+{
+    return FloatMask (_mm_castsi128_ps (_mm_set_epi32 ((bits & 8) != 0 ? -1 : 0, (bits & 4) != 0 ? -1 : 0,
+                                                       (bits & 2) != 0 ? -1 : 0, (bits & 1) != 0 ? -1 : 0)));
 }
 
 // One step of OnePoleFilter's trapezoidal low-pass on lane states s: returns the low-pass output.

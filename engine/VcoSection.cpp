@@ -4,12 +4,10 @@
 #include "engine/ParamHelperLayer.h"
 #include "engine/SynthEngineState.h"
 #include "engine/VcoPitchInstability.h"
+#include "engine/VcoSectionFormulas.h"
 
 namespace
 {
-constexpr float minIncrement = 1.0e-6f;
-constexpr float maxIncrement = 0.3f;
-
 const BlepTables* tablesOf (ParamHelperLayer* layer) { return layer->engineState->blepTables; }
 
 // Start phase drawn from the engine's random source: 0..0.5.
@@ -83,14 +81,14 @@ void VcoSection::clearSignalState() noexcept
 
 float VcoSection::pitchToIncrement (float pitch) const noexcept
 {
-    return fastPow2 ((pitch - 45.0f) * (1.0f / 12.0f)) * (440.0f * inverseOversampledRate);
+    return vcoformulas::pitchToIncrement (pitch, inverseOversampledRate);
 }
 
 float VcoSection::sineMixture (float main, float second, float third, float triangle, float saw) const noexcept
 {
-    const float h2 = sineSecondHarmonic, h3 = sineThirdHarmonic;
-    return (1.0f + h3) * (h2 * second - h2 + sineFundamentalLevel * main) + h3 * third
-           + sineTriangleLevel * triangle + sineSawLevel * saw;
+    const vcoformulas::SineLevels<float> levels { sineSecondHarmonic, sineThirdHarmonic, sineFundamentalLevel,
+                                                  sineTriangleLevel, sineSawLevel };
+    return vcoformulas::sineMixture (levels, main, second, third, triangle, saw);
 }
 
 float VcoSection::vco2Output (int wave, int sync, bool lowFrequency, float j2, float pulseWidth) noexcept
@@ -152,18 +150,23 @@ float VcoSection::vco2Output (int wave, int sync, bool lowFrequency, float j2, f
         {
             // vco2Main does not run: it cannot be a sync master in this sample.
             vco2Main.wrapped = false;
-            const float n = noise.nextBipolar();
-            if (lowFrequency)
-            {
-                noise.lowState = noise.lowState * 0.994f + 0.07f * n;
-                return noise.lowState;
-            }
-            return 0.55f * n;
+            return noiseSample (noise, lowFrequency);
         }
         default:
             vco2Main.wrapped = false;
             return 0.0f;
     }
+}
+
+float VcoSection::noiseSample (NoiseGenerator& source, bool lowFrequency) noexcept
+{
+    const float n = source.nextBipolar();
+    if (lowFrequency)
+    {
+        source.lowState = source.lowState * 0.994f + 0.07f * n;
+        return source.lowState;
+    }
+    return 0.55f * n;
 }
 
 float VcoSection::vco2EarlyValue (int wave) const noexcept
@@ -260,11 +263,8 @@ void VcoSection::process (float (&out)[2], float notePitch, float vco1Offset, fl
     const float basePitch1 = p.vco1Range + notePitch + vco1Offset;
     const float inc1 = pitchToIncrement (basePitch1 + drift1);
 
-    float f2;
-    if (lowFrequency)
-        f2 = std::max (1.0f, fastPow2 ((vco2Offset * 0.020833334f + p.vco2RangeValue) * 4.9f));
-    else
-        f2 = fastPow2 ((p.vco2Range + notePitch + p.vco2FineTune + vco2Offset + drift2 - 45.0f) * (1.0f / 12.0f)) * 440.0f;
+    const float f2 = vcoformulas::vco2Frequency (lowFrequency, notePitch, vco2Offset, p.vco2Range, p.vco2RangeValue,
+                                                 p.vco2FineTune, drift2);
     const float inc2 = f2 * inverseOversampledRate;
 
     for (int k = 0; k < 2; ++k)

@@ -44,6 +44,13 @@ public:
     // Phases and the DC blockers are kept.
     void clearSignalState() noexcept;
 
+    // Increments per doubled-rate sample are held to this range.
+    static constexpr float minIncrement = 1.0e-6f;
+    static constexpr float maxIncrement = 0.3f;
+
+    // VCO2's NOISE output from a section's noise source: white, or low-passed in low-frequency mode.
+    static float noiseSample (NoiseGenerator& source, bool lowFrequency) noexcept;
+
     enum Vco1Wave { vco1Triangle = 0, vco1Saw = 1, vco1Rect = 2, vco1Pulse = 3 };
     enum Vco2Wave { vco2Sine = 0, vco2SawWave = 1, vco2Rect = 2, vco2Noise = 3 };
 

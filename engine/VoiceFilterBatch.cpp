@@ -332,7 +332,7 @@ void VoiceFilterBatch::setUpGroup (int group, uint32_t groupMask, const Inputs& 
     c = xsimd::select (c < FloatBatch (0.0f), FloatBatch (0.0f), c);
     const FloatBatch w = c * rate;
     const FloatBatch theta = xsimd::select (w > FloatBatch (0.99f), FloatBatch (3.1101767570144574f),
-                                            orvsimd::multiplyInDouble (w, 3.141592653589793));
+                                            orvsimd::multiplyThroughDouble (w, 3.141592653589793));
     const FloatBatch gain = orvsimd::sinePolynomial (theta - FloatBatch (3.14159265f))
                           / orvsimd::sinePolynomial (theta - FloatBatch (1.57079633f));
 

@@ -70,8 +70,8 @@ TEST (SimdMath, EveryHelperMatchesItsScalarTwinBitForBit)
     expectSameBits (inputs (-3.1415927f, 3.1415927f, 100000), [] (float x) { return sinePolynomial (x); },
                     [] (FloatBatch x) { return orvsimd::sinePolynomial (x); }, "sinePolynomial");
     expectSameBits (inputs (-2.0f, 2.0f, 100000), [] (float x) { return (float) (3.141592653589793 * (double) x); },
-                    [] (FloatBatch x) { return orvsimd::multiplyInDouble (x, 3.141592653589793); },
-                    "multiplyInDouble");
+                    [] (FloatBatch x) { return orvsimd::multiplyThroughDouble (x, 3.141592653589793); },
+                    "multiplyThroughDouble by pi");
 }
 
 TEST (SimdMath, OnePoleLanesFollowTheScalarFilter)
@@ -88,4 +88,24 @@ TEST (SimdMath, OnePoleLanesFollowTheScalarFilter)
         ASSERT_EQ (bitsOf (expected), bitsOf (got)) << "sample " << n;
     }
     EXPECT_EQ (bitsOf (scalar.laneStates[0]), bitsOf (state.get (0)));
+}
+
+TEST (SimdMath, DoublePrecisionProductsAndSumsMatchTheScalarCasts)
+{
+    using orvsimd::FloatBatch;
+    const auto values = inputs (-4.0f, 4.0f, 40000);
+    expectSameBits (values, [] (float x) { return (float) (6.283185307179586 * (double) x); },
+                    [] (FloatBatch x) { return orvsimd::multiplyThroughDouble (x, 6.283185307179586); }, "multiply");
+    // Three different operands per lane, so the lane order of every input counts.
+    expectSameBits (
+        values, [] (float x) { return (float) (0.82 * (double) x + 0.05 * (double) (x * 0.37f) + 0.07 * (double) (1.0f - x)); },
+        [] (FloatBatch x)
+        { return orvsimd::weightedSumThroughDouble (x, 0.82, x * FloatBatch (0.37f), 0.05, FloatBatch (1.0f) - x, 0.07); },
+        "weighted sum");
+}
+
+TEST (SimdMath, LaneBitsAndMasksRoundTrip)
+{
+    for (int bits = 0; bits < 16; ++bits)
+        EXPECT_EQ (orvsimd::laneBits (orvsimd::maskOfBits (bits)), bits);
 }
