@@ -3,6 +3,7 @@
 #include "engine/HalfBandDecimator.h"
 #include "engine/LadderFilter.h"
 #include "engine/ParamHelperLayer.h"
+#include "engine/VcoSection.h"
 #include "engine/VoiceManager.h"
 
 namespace
@@ -24,7 +25,8 @@ bool VoiceBatchRenderer::isBatchedByDefault() noexcept
     return batchedDefault().load (std::memory_order_relaxed);
 }
 
-VoiceBatchRenderer::VoiceBatchRenderer (VoiceManager& vm) : voiceManager (vm)
+VoiceBatchRenderer::VoiceBatchRenderer (VoiceManager& vm)
+    : voiceManager (vm), sections (std::make_unique<VcoSectionBatch>())
 {
     for (int i = 0; i < numVoices; ++i)
         voices[i] = &voiceManager.getVoice (i);
@@ -37,12 +39,18 @@ void VoiceBatchRenderer::loadVoice (int index)
 {
     const auto& v = *voices[index];
     filters.loadVoice (index, *v.ladder, *v.decimator, *v.highPass);
+    sections->loadLane (VcoSectionBatch::laneFor (0, index), *v.mainSection);
+    for (int k = 1; k < SynthVoice::numSections; ++k)
+        sections->loadLane (VcoSectionBatch::laneFor (k, index), *v.unisonSections[(size_t) (k - 1)]);
 }
 
 void VoiceBatchRenderer::storeVoice (int index)
 {
     auto& v = *voices[index];
     filters.storeVoice (index, *v.ladder, *v.decimator, *v.highPass);
+    sections->storeLane (VcoSectionBatch::laneFor (0, index), *v.mainSection);
+    for (int k = 1; k < SynthVoice::numSections; ++k)
+        sections->storeLane (VcoSectionBatch::laneFor (k, index), *v.unisonSections[(size_t) (k - 1)]);
 }
 
 void VoiceBatchRenderer::loadAll()
@@ -87,17 +95,32 @@ bool VoiceBatchRenderer::process (float& left, float& right) noexcept
 
 void VoiceBatchRenderer::runSections() noexcept
 {
+    for (auto& word : activeLanes)
+        word = 0;
     for (int i = 0; i < numVoices; ++i)
         if ((active >> i) & 1u)
         {
-            float out0[SynthVoice::numSections], out1[SynthVoice::numSections];
-            voices[i]->renderSections (controls[i], out0, out1);
-            for (int k = 0; k < controls[i].sections; ++k)
+            const auto& c = controls[i];
+            for (int k = 0; k < c.sections; ++k)
             {
-                sectionOut0[k * numVoices + i] = out0[k];
-                sectionOut1[k * numVoices + i] = out1[k];
+                const int lane = VcoSectionBatch::laneFor (k, i);
+                activeLanes[lane / 32] |= 1u << (lane % 32);
+                lanePitch[lane] = c.sectionPitch[k];
+                laneVco1Offset[lane] = c.vco1Offset;
+                laneVco2Offset[lane] = c.vco2Offset;
+                laneCrossMod[lane] = c.crossMod;
+                laneWidth[lane] = c.pulseWidth;
             }
         }
+
+    VcoSectionBatch::LaneInputs in;
+    in.notePitch = lanePitch;
+    in.vco1Offset = laneVco1Offset;
+    in.vco2Offset = laneVco2Offset;
+    in.crossModAmount = laneCrossMod;
+    in.pulseWidth = laneWidth;
+    const auto& v = *voices[0];
+    sections->process (*v.mapping, v.drift, in, activeLanes, sectionOut0, sectionOut1);
 }
 
 void VoiceBatchRenderer::runFilters() noexcept

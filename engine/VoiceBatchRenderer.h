@@ -2,8 +2,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 #include "engine/SynthVoice.h"
+#include "engine/VcoSectionBatch.h"
 #include "engine/VoiceFilterBatch.h"
 
 class VoiceManager;
@@ -53,7 +55,14 @@ private:
     VoiceFilterBatch filters;
     VoiceFilterBatch::Inputs filterInputs;
     VoiceFilterBatch::Outputs filterOutputs;
-    // Section outputs, section k of voice i at [k * numVoices + i].
-    float sectionOut0[SynthVoice::numSections * numVoices] {};
-    float sectionOut1[SynthVoice::numSections * numVoices] {};
+    // The oscillator sections: section k of voice i in lane k * numVoices + i, with its inputs
+    // and its two outputs at that index.
+    static constexpr int numLanes = SynthVoice::numSections * numVoices;
+    static_assert (numLanes <= VcoSectionBatch::maxLanes && VcoSectionBatch::voicesPerGroup == numVoices);
+    std::unique_ptr<VcoSectionBatch> sections;
+    uint32_t activeLanes[VcoSectionBatch::maxLanes / 32] {};
+    float lanePitch[VcoSectionBatch::maxLanes] {}, laneVco1Offset[VcoSectionBatch::maxLanes] {};
+    float laneVco2Offset[VcoSectionBatch::maxLanes] {}, laneCrossMod[VcoSectionBatch::maxLanes] {};
+    float laneWidth[VcoSectionBatch::maxLanes] {};
+    float sectionOut0[VcoSectionBatch::maxLanes] {}, sectionOut1[VcoSectionBatch::maxLanes] {};
 };
