@@ -114,11 +114,9 @@ void SynthEngineLayer::allNotesOff()
 {
     // The signal-path states are cleared on the voices' own objects.
     if (batch != nullptr)
-        batch->storeAll();
+        batch->returnAllToVoices();
     for (int i = 0; i < VoiceManager::numVoices; ++i)
         voiceManager->getVoice (i).clear();
-    if (batch != nullptr)
-        batch->loadAll();
     voiceManager->requestAllNotesOff();
     // Emptied before the arpeggiator's next use; it also asks for all-notes-off once more.
     arpeggiator->requestReset();
@@ -149,10 +147,8 @@ void SynthEngineLayer::setSampleRate (float rate)
 {
     // The voices' own objects take the new rate (and the rebuilt oscillator tables).
     if (batch != nullptr)
-        batch->storeAll();
+        batch->returnAllToVoices();
     voiceManager->setSampleRate (rate);
-    if (batch != nullptr)
-        batch->loadAll();
     if (auto* l = getLfoInterface())
         l->setSampleRate (rate);
     arpeggiator->setSampleRate (rate);

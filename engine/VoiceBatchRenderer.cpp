@@ -30,12 +30,11 @@ VoiceBatchRenderer::VoiceBatchRenderer (VoiceManager& vm)
 {
     for (int i = 0; i < numVoices; ++i)
         voices[i] = &voiceManager.getVoice (i);
-    loadAll();
 }
 
 VoiceBatchRenderer::~VoiceBatchRenderer() = default;
 
-void VoiceBatchRenderer::loadVoice (int index)
+void VoiceBatchRenderer::loadVoice (int index) noexcept
 {
     const auto& v = *voices[index];
     filters.loadVoice (index, *v.ladder, *v.decimator, *v.highPass);
@@ -44,7 +43,7 @@ void VoiceBatchRenderer::loadVoice (int index)
         sections->loadLane (VcoSectionBatch::laneFor (k, index), *v.unisonSections[(size_t) (k - 1)]);
 }
 
-void VoiceBatchRenderer::storeVoice (int index)
+void VoiceBatchRenderer::storeVoice (int index) noexcept
 {
     auto& v = *voices[index];
     filters.storeVoice (index, *v.ladder, *v.decimator, *v.highPass);
@@ -53,16 +52,24 @@ void VoiceBatchRenderer::storeVoice (int index)
         sections->storeLane (VcoSectionBatch::laneFor (k, index), *v.unisonSections[(size_t) (k - 1)]);
 }
 
-void VoiceBatchRenderer::loadAll()
+void VoiceBatchRenderer::returnAllToVoices() noexcept
 {
     for (int i = 0; i < numVoices; ++i)
-        loadVoice (i);
+        if ((inBatches >> i) & 1u)
+            storeVoice (i);
+    inBatches = 0;
 }
 
-void VoiceBatchRenderer::storeAll()
+bool VoiceBatchRenderer::renderAlone (int index, float& left, float& right) noexcept
 {
-    for (int i = 0; i < numVoices; ++i)
-        storeVoice (i);
+    if ((inBatches >> index) & 1u)
+    {
+        storeVoice (index);
+        inBatches &= ~(1u << index);
+    }
+    auto& voice = *voices[index];
+    voice.renderSample (left, right);
+    return voice.isGated() || voice.isHeld();
 }
 
 bool VoiceBatchRenderer::process (float& left, float& right) noexcept
@@ -70,12 +77,22 @@ bool VoiceBatchRenderer::process (float& left, float& right) noexcept
     active = 0;
     for (int i = 0; i < numVoices; ++i)
         if (voices[i]->needsRender())
-        {
             active |= 1u << i;
-            voices[i]->beginSample (controls[i]);
-        }
     if (active == 0)
         return false;
+    if ((active & (active - 1)) == 0)
+        return renderAlone (__builtin_ctz (active), left, right);
+
+    for (int i = 0; i < numVoices; ++i)
+        if ((active >> i) & 1u)
+        {
+            if (((inBatches >> i) & 1u) == 0)
+            {
+                loadVoice (i);
+                inBatches |= 1u << i;
+            }
+            voices[i]->beginSample (controls[i]);
+        }
 
     runSections();
     for (int i = 0; i < numVoices; ++i)

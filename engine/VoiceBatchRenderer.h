@@ -17,9 +17,11 @@ class VoiceManager;
 // exactly what the voice's own objects do, so the result is the same, bit for bit, as rendering
 // the voices one after another (SynthVoice::renderSample).
 //
-// The batches hold the signal-path states while the renderer is in use; the voices' own objects
-// hold them otherwise. storeVoice/loadVoice move one voice's states between the two, so the rare
-// operations on a voice's signal path (clear, rate change) run on its own objects in between.
+// A voice's signal-path states live either in the batches or in the voice's own objects. A voice
+// moves into the batches when it renders together with others, and back to its own objects when
+// it is the only voice sounding (one voice alone renders faster on its own objects) or when the
+// layer hands every voice back for one of the rare operations on the signal path (clear, rate
+// change). Moving a voice copies its states exactly, so where it renders never changes its sound.
 // Audio thread only; nothing allocates after construction.
 class VoiceBatchRenderer
 {
@@ -27,10 +29,9 @@ public:
     explicit VoiceBatchRenderer (VoiceManager& voices);
     ~VoiceBatchRenderer();
 
-    void loadVoice (int index);
-    void storeVoice (int index);
-    void loadAll();
-    void storeAll();
+    // Hands every voice's signal-path states back to the voice's own objects; the voices move into
+    // the batches again when they next render together.
+    void returnAllToVoices() noexcept;
 
     // One host sample of every voice that needs it, added into left and right. Returns whether
     // any rendered voice is gated or held.
@@ -44,12 +45,16 @@ public:
 private:
     static constexpr int numVoices = 12;
 
+    void loadVoice (int index) noexcept;
+    void storeVoice (int index) noexcept;
+    bool renderAlone (int index, float& left, float& right) noexcept;
     void runSections() noexcept;
     void runFilters() noexcept;
 
     VoiceManager& voiceManager;
     SynthVoice* voices[numVoices] {};
     uint32_t active = 0;
+    uint32_t inBatches = 0;   // voices whose states are held by the batches
     SynthVoice::SampleControls controls[numVoices];
     float filterInput[numVoices][4] {};
     VoiceFilterBatch filters;

@@ -124,6 +124,25 @@ const std::vector<GoldenProgram>& programs()
               for (int i = 0; i < 10; ++i)
                   r.noteOn (300 + 1201 * i, 40 + 5 * i, 0.8f);
           } },
+        // Voices joining and leaving the layers' batches: one voice alone, others joining, tails
+        // ending, and all notes off (which clears the voices' signal paths) while voices sound.
+        { "voices_join_and_leave",
+          [] (RenderRig& r) {
+              dualTwelve (r, polyTwo);
+              for (const char* env : { "1", "2" })
+                  r.setLayers (juce::String (ParamIds::releaseEnv) + env, 0.0f);
+          },
+          [] (RenderRig& r) {
+              r.noteOn (100, 48);
+              r.noteOn (1500, 55);
+              r.noteOff (2500, 48);     // its tail ends 0.15 s later: 55 sounds alone
+              r.noteOn (11000, 60);
+              r.noteOn (11001, 64);
+              r.schedule (13000, juce::MidiMessage::allNotesOff (1));
+              r.noteOn (15000, 67);
+              r.noteOn (15300, 71);
+              r.noteOff (15400, 67);
+          } },
         { "noise_low_frequency_pulse",
           [] (RenderRig& r) {
               dualTwelve (r, polyTwo);
