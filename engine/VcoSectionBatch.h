@@ -2,13 +2,15 @@
 
 #include <cstdint>
 
+#include "engine/CpuFeatures.h"
 #include "engine/DspHelpers.h"
 
 class ParamHelperLayer;
 class VcoPitchInstability;
 class VcoSection;
 
-// The oscillator sections of many voices (lanes) run together, four lanes per SSE vector. Each
+// The oscillator sections of many voices (lanes) run together, four lanes per SSE2 vector or eight
+// per AVX2 vector (chosen at run time). Each
 // lane holds the complete state of one VcoSection in structure-of-arrays form and produces, bit for
 // bit, what that section's process() would: the common path (phase advance, naive waveform,
 // latency line, correction ring, mixing, pitch, cross-modulation, DC blockers) runs on vectors,
@@ -57,6 +59,11 @@ public:
     void process (const ParamHelperLayer& settings, const VcoPitchInstability* drift, const LaneInputs& in,
                   const uint32_t* activeLaneBits, float* out0, float* out1) noexcept;
 
+    // Runs the eight-lane AVX2 kernel when wanted and the processor has it (the default), else the
+    // four-lane SSE2 kernel; both give the same bits.
+    void useAvx2 (bool wanted) noexcept;
+    bool usesAvx2() const noexcept { return avx2; }
+
     enum Oscillator
     {
         vco1Main, vco1SinePartner, vco1SawPartner, vco2Main, vco2SecondHarmonic, vco2ThirdHarmonic,
@@ -69,18 +76,18 @@ public:
     // (lagPushes + ringRotation) & 15.
     struct OscillatorLanes
     {
-        alignas (16) float phase[maxLanes];
-        alignas (16) float triangleDirection[maxLanes];
-        alignas (16) float pulseLevel[maxLanes];
-        alignas (16) float pulseHighDone[maxLanes]; // 0 or 1
-        alignas (16) float pulseWidth[maxLanes];
-        alignas (16) float wrapped[maxLanes];       // 0 or 1
-        alignas (16) float startOffset[maxLanes];
-        alignas (16) float lastIncrement[maxLanes];
-        alignas (16) float sampleRate[maxLanes];
-        alignas (16) float inverseSampleRate[maxLanes];
-        alignas (16) float ring[16 * maxLanes];
-        alignas (16) float line[8 * maxLanes];
+        alignas (32) float phase[maxLanes];
+        alignas (32) float triangleDirection[maxLanes];
+        alignas (32) float pulseLevel[maxLanes];
+        alignas (32) float pulseHighDone[maxLanes]; // 0 or 1
+        alignas (32) float pulseWidth[maxLanes];
+        alignas (32) float wrapped[maxLanes];       // 0 or 1
+        alignas (32) float startOffset[maxLanes];
+        alignas (32) float lastIncrement[maxLanes];
+        alignas (32) float sampleRate[maxLanes];
+        alignas (32) float inverseSampleRate[maxLanes];
+        alignas (32) float ring[16 * maxLanes];
+        alignas (32) float line[8 * maxLanes];
         int ringRotation[maxLanes];
         int lineRotation[maxLanes];
         uint32_t lagPushes[maxLanes];
@@ -91,23 +98,29 @@ private:
     struct Context;
     struct Filter
     {
-        alignas (16) float state[maxLanes];
-        alignas (16) float G[maxLanes];
+        alignas (32) float state[maxLanes];
+        alignas (32) float G[maxLanes];
     };
 
     void catchUp (int lane) noexcept;
     uint32_t lanePushes (int oscillator, int lane) const noexcept;
+    template <class A>
+    void processVectors (const Context& c, const uint32_t* activeLaneBits, float* out0, float* out1) noexcept;
+    template <class A>
     void processVector (const Context& c, int base, int bits, float* out0, float* out1) noexcept;
+    // processVectors on AVX2 (VcoSectionBatchAvx2.cpp, the only code built for it).
+    void processVectorsAvx2 (const Context& c, const uint32_t* activeLaneBits, float* out0, float* out1) noexcept;
 
+    bool avx2 = orvcpu::hasAvx2();
     OscillatorLanes osc[numOscillators];
     Filter crossModSmoother, vco1DcBlocker, vco2DcBlocker;
-    alignas (16) float inverseOversampledRate[maxLanes];
-    alignas (16) float sineSecondHarmonic[maxLanes];
-    alignas (16) float sineThirdHarmonic[maxLanes];
-    alignas (16) float sineFundamentalLevel[maxLanes];
-    alignas (16) float sineTriangleLevel[maxLanes];
-    alignas (16) float sineSawLevel[maxLanes];
-    alignas (16) float fixedPulseWidth[maxLanes];
+    alignas (32) float inverseOversampledRate[maxLanes];
+    alignas (32) float sineSecondHarmonic[maxLanes];
+    alignas (32) float sineThirdHarmonic[maxLanes];
+    alignas (32) float sineFundamentalLevel[maxLanes];
+    alignas (32) float sineTriangleLevel[maxLanes];
+    alignas (32) float sineSawLevel[maxLanes];
+    alignas (32) float fixedPulseWidth[maxLanes];
     float sectionSampleRate[maxLanes];
     int oversampling[maxLanes];
     struct NoiseSlot

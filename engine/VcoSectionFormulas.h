@@ -6,17 +6,22 @@
 #include "engine/SimdMath.h"
 
 // The oscillator section's pitch and mixing formulas, written once for one section (float) and
-// for four lanes (orvsimd::FloatBatch): both instantiations perform the same operations in the
+// for a vector of lanes (orvsimd::Floats of any architecture): all instantiations perform the same operations in the
 // same order, so a lane gives the bits of the one-section code.
 namespace vcoformulas
 {
 inline float pow2 (float p) noexcept { return fastPow2 (p); }
-inline orvsimd::FloatBatch pow2 (orvsimd::FloatBatch p) noexcept { return orvsimd::fastPow2 (p); }
+template <class A>
+inline orvsimd::Floats<A> pow2 (orvsimd::Floats<A> p) noexcept
+{
+    return orvsimd::fastPow2 (p);
+}
 
 inline float atLeastOne (float x) noexcept { return std::max (1.0f, x); }
-inline orvsimd::FloatBatch atLeastOne (orvsimd::FloatBatch x) noexcept
+template <class A>
+inline orvsimd::Floats<A> atLeastOne (orvsimd::Floats<A> x) noexcept
 {
-    return xsimd::select (orvsimd::FloatBatch (1.0f) < x, x, orvsimd::FloatBatch (1.0f));
+    return xsimd::select (orvsimd::Floats<A> (1.0f) < x, x, orvsimd::Floats<A> (1.0f));
 }
 
 // Increment per doubled-rate sample of a pitch in semitones (45 sounds at 440 Hz).

@@ -4,10 +4,13 @@
 
 #include <cmath>
 #include <cstring>
+#include <iostream>
 #include <limits>
 #include <vector>
 
 #include "engine/DspHelpers.h"
+#include "SimdMathLanes.h"
+#include "engine/CpuFeatures.h"
 #include "engine/SimdMath.h"
 
 namespace
@@ -29,49 +32,66 @@ std::vector<float> inputs (float lo, float hi, int steps)
                      3.14159265f, -3.14159265f, std::numeric_limits<float>::infinity(),
                      -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN() })
         v.push_back (x);
-    while (v.size() % orvsimd::width != 0)
-        v.push_back (0.25f);
     return v;
 }
 
-template <typename Scalar, typename Vector>
-void expectSameBits (const std::vector<float>& in, Scalar scalar, Vector vector, const char* name)
+using simdmathlanes::Helper;
+
+// A way to run a helper over arrays: the SSE2 or the AVX2 instantiation.
+struct Path
 {
-    int mismatches = 0;
-    for (size_t i = 0; i < in.size(); i += orvsimd::width)
+    const char* name;
+    void (*apply) (Helper, const float*, float*, int) noexcept;
+    int (*maskRoundTrip) (int) noexcept;
+    int width;
+};
+
+// SSE2 always; AVX2 when this processor has it.
+std::vector<Path> paths()
+{
+    std::vector<Path> p { { "SSE2", simdmathlanes::apply<xsimd::sse2>, simdmathlanes::maskRoundTrip<xsimd::sse2>, 4 } };
+    if (orvcpu::hasAvx2())
+        p.push_back ({ "AVX2", simdmathlanes::applyAvx2, simdmathlanes::maskRoundTripAvx2, 8 });
+    else
+        std::cout << "[ SKIPPED  ] AVX2 forms: this processor has no AVX2\n";
+    return p;
+}
+
+template <typename Scalar>
+void expectSameBits (std::vector<float> in, Scalar scalar, Helper helper, const char* name)
+{
+    while (in.size() % 8 != 0)
+        in.push_back (0.25f);
+    std::vector<float> out (in.size());
+    for (const Path& path : paths())
     {
-        alignas (16) float out[orvsimd::width];
-        vector (orvsimd::FloatBatch::load_unaligned (&in[i])).store_aligned (out);
-        for (int lane = 0; lane < orvsimd::width; ++lane)
+        path.apply (helper, in.data(), out.data(), (int) in.size());
+        int mismatches = 0;
+        for (size_t i = 0; i < in.size(); ++i)
         {
-            const float expected = scalar (in[i + (size_t) lane]);
-            if (bitsOf (expected) != bitsOf (out[lane]) && ! (std::isnan (expected) && std::isnan (out[lane])))
+            const float expected = scalar (in[i]);
+            if (bitsOf (expected) != bitsOf (out[i]) && ! (std::isnan (expected) && std::isnan (out[i])))
                 if (++mismatches < 5)
-                    ADD_FAILURE() << name << "(" << in[i + (size_t) lane] << "): scalar " << expected << ", vector " << out[lane];
+                    ADD_FAILURE() << path.name << " " << name << "(" << in[i] << "): scalar " << expected
+                                  << ", vector " << out[i];
         }
+        EXPECT_EQ (mismatches, 0) << path.name << " " << name;
     }
-    EXPECT_EQ (mismatches, 0) << name;
 }
 } // namespace
 
 TEST (SimdMath, EveryHelperMatchesItsScalarTwinBitForBit)
 {
-    using orvsimd::FloatBatch;
     const auto wide = inputs (-140.0f, 140.0f, 200000);
-    expectSameBits (wide, [] (float x) { return fastPow2 (x); }, [] (FloatBatch x) { return orvsimd::fastPow2 (x); },
-                    "fastPow2");
-    expectSameBits (wide, [] (float x) { return approxSine (x); },
-                    [] (FloatBatch x) { return orvsimd::approxSine (x); }, "approxSine");
-    expectSameBits (wide, [] (float x) { return flushDenormal (x * 1.0e-19f); },
-                    [] (FloatBatch x) { return orvsimd::flushDenormal (x * FloatBatch (1.0e-19f)); }, "flushDenormal");
-    expectSameBits (wide, [] (float x) { return clampFinite (x, -2.0f, 3.0f); },
-                    [] (FloatBatch x) { return orvsimd::clampFinite (x, FloatBatch (-2.0f), FloatBatch (3.0f)); },
-                    "clampFinite");
+    expectSameBits (wide, [] (float x) { return fastPow2 (x); }, Helper::fastPow2, "fastPow2");
+    expectSameBits (wide, [] (float x) { return approxSine (x); }, Helper::approxSine, "approxSine");
+    expectSameBits (wide, [] (float x) { return flushDenormal (x * 1.0e-19f); }, Helper::flushDenormal,
+                    "flushDenormal");
+    expectSameBits (wide, [] (float x) { return clampFinite (x, -2.0f, 3.0f); }, Helper::clampFinite, "clampFinite");
     expectSameBits (inputs (-3.1415927f, 3.1415927f, 100000), [] (float x) { return sinePolynomial (x); },
-                    [] (FloatBatch x) { return orvsimd::sinePolynomial (x); }, "sinePolynomial");
+                    Helper::sinePolynomial, "sinePolynomial");
     expectSameBits (inputs (-2.0f, 2.0f, 100000), [] (float x) { return (float) (3.141592653589793 * (double) x); },
-                    [] (FloatBatch x) { return orvsimd::multiplyThroughDouble (x, 3.141592653589793); },
-                    "multiplyThroughDouble by pi");
+                    Helper::multiplyByPi, "multiplyThroughDouble by pi");
 }
 
 TEST (SimdMath, OnePoleLanesFollowTheScalarFilter)
@@ -92,20 +112,17 @@ TEST (SimdMath, OnePoleLanesFollowTheScalarFilter)
 
 TEST (SimdMath, DoublePrecisionProductsAndSumsMatchTheScalarCasts)
 {
-    using orvsimd::FloatBatch;
     const auto values = inputs (-4.0f, 4.0f, 40000);
     expectSameBits (values, [] (float x) { return (float) (6.283185307179586 * (double) x); },
-                    [] (FloatBatch x) { return orvsimd::multiplyThroughDouble (x, 6.283185307179586); }, "multiply");
-    // Three different operands per lane, so the lane order of every input counts.
+                    Helper::multiplyByTwoPi, "multiply");
     expectSameBits (
         values, [] (float x) { return (float) (0.82 * (double) x + 0.05 * (double) (x * 0.37f) + 0.07 * (double) (1.0f - x)); },
-        [] (FloatBatch x)
-        { return orvsimd::weightedSumThroughDouble (x, 0.82, x * FloatBatch (0.37f), 0.05, FloatBatch (1.0f) - x, 0.07); },
-        "weighted sum");
+        Helper::weightedSum, "weighted sum");
 }
 
 TEST (SimdMath, LaneBitsAndMasksRoundTrip)
 {
-    for (int bits = 0; bits < 16; ++bits)
-        EXPECT_EQ (orvsimd::laneBits (orvsimd::maskOfBits (bits)), bits);
+    for (const Path& path : paths())
+        for (int bits = 0; bits < (1 << path.width); ++bits)
+            EXPECT_EQ (path.maskRoundTrip (bits), bits) << path.name;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/BlepTables.h"
+#include "engine/CpuFeatures.h"
 #include "engine/OrvRandom.h"
 #include "engine/ParamHelperLayer.h"
 #include "engine/SynthEngineState.h"
@@ -88,6 +89,9 @@ struct VcoSectionBatchTest : ::testing::Test
         return s;
     }
 
+    void expectLanesMatchSections (bool avx2);
+    void expectInactiveLanesKept (bool avx2);
+
     juce::ScopedNoDenormals noDenormals;
     SynthEngineState state { nullptr, nullptr };
     ParamHelperLayer layer { &state, "1", nullptr, nullptr };
@@ -95,7 +99,8 @@ struct VcoSectionBatchTest : ::testing::Test
 };
 } // namespace
 
-TEST_F (VcoSectionBatchTest, LanesMatchScalarSectionsBitForBit)
+// Runs the lanes against sections on the SSE2 kernel or on the AVX2 one.
+void VcoSectionBatchTest::expectLanesMatchSections (bool avx2)
 {
     // Lanes over four vectors, one vector partly used; pitches from below the lowest to above the
     // highest increment.
@@ -110,6 +115,8 @@ TEST_F (VcoSectionBatchTest, LanesMatchScalarSectionsBitForBit)
     constexpr int hostSamples = 360;
 
     auto batch = std::make_unique<VcoSectionBatch>();
+    batch->useAvx2 (avx2);
+    ASSERT_EQ (batch->usesAvx2(), avx2);
     int failures = 0;
     uint32_t seed = 11;
     for (int wave1 : { 0, 1, 2, 3, 7 })
@@ -122,7 +129,7 @@ TEST_F (VcoSectionBatchTest, LanesMatchScalarSectionsBitForBit)
                         layer.vco2Wave = wave2;
                         layer.vco2Sync = sync;
                         layer.vco2LowFrequency = lowFrequency;
-                        const std::string name = "wave1 " + std::to_string (wave1) + " wave2 " + std::to_string (wave2)
+                        const std::string name = std::string (avx2 ? "AVX2 " : "SSE2 ") + "wave1 " + std::to_string (wave1) + " wave2 " + std::to_string (wave2)
                                                  + " sync " + std::to_string (sync) + " cross " + std::to_string (cross)
                                                  + " lfo " + std::to_string (lowFrequency);
 
@@ -207,12 +214,33 @@ TEST_F (VcoSectionBatchTest, LanesMatchScalarSectionsBitForBit)
                     }
 }
 
+TEST_F (VcoSectionBatchTest, LanesMatchScalarSectionsBitForBit) { expectLanesMatchSections (false); }
+
+TEST_F (VcoSectionBatchTest, AvxLanesMatchScalarSectionsBitForBit)
+{
+    if (! orvcpu::hasAvx2())
+        GTEST_SKIP() << "this processor has no AVX2";
+    expectLanesMatchSections (true);
+}
+
 TEST_F (VcoSectionBatchTest, InactiveLanesKeepStateAndOutputs)
+{
+    for (bool avx2 : { false, true })
+    {
+        if (avx2 && ! orvcpu::hasAvx2())
+            continue;
+        SCOPED_TRACE (avx2 ? "AVX2" : "SSE2");
+        expectInactiveLanesKept (avx2);
+    }
+}
+
+void VcoSectionBatchTest::expectInactiveLanesKept (bool avx2)
 {
     layer.vco1Wave = VcoSection::vco1Triangle;
     layer.vco2Wave = VcoSection::vco2Sine;
     layer.vco2Sync = 1;
     auto batch = std::make_unique<VcoSectionBatch>();
+    batch->useAvx2 (avx2);
     auto section = makeSection (5);
     for (int lane = 0; lane < VcoSectionBatch::maxLanes; ++lane)
         batch->loadLane (lane, *section);
