@@ -2,14 +2,17 @@
 
 #include <cstdint>
 
+#include <immintrin.h>
 #include <xsimd/xsimd.hpp>
 
 // Vector forms of the engine's numeric helpers (DspHelpers.h) for the batched voice kernels.
 // Every function performs the same IEEE operations in the same order as its scalar twin, so each
-// lane's result is bit for bit the scalar result for that lane's input. No FMA contraction is
-// possible: the baseline architecture has none.
+// lane's result is bit for bit the scalar result for that lane's input. No FMA contraction may
+// happen: the baseline architecture has none, and wider builds are compiled without it.
 //
-// The baseline is SSE2, which every x86-64 processor has; FloatBatch holds four float lanes.
+// The helpers are templates over the xsimd architecture, so a translation unit built for a wider
+// instruction set instantiates its own copies (their symbol names carry the architecture). The
+// baseline is SSE2, which every x86-64 processor has; FloatBatch holds its four float lanes.
 namespace orvsimd
 {
 using Arch = xsimd::sse2;
@@ -18,74 +21,98 @@ using IntBatch = xsimd::batch<int32_t, Arch>;
 using FloatMask = xsimd::batch_bool<float, Arch>;
 constexpr int width = (int) FloatBatch::size;
 
+template <class A>
+using Floats = xsimd::batch<float, A>;
+
 // (float) (int) x: truncation toward zero, as the scalar cast compiles.
-inline FloatBatch truncateToInteger (FloatBatch x) noexcept
+template <class A>
+inline Floats<A> truncateToInteger (Floats<A> x) noexcept
 {
     return xsimd::to_float (xsimd::to_int (x));
 }
 
 // clampFinite: NaN gives the lower bound.
-inline FloatBatch clampFinite (FloatBatch x, FloatBatch lo, FloatBatch hi) noexcept
+template <class A>
+inline Floats<A> clampFinite (Floats<A> x, Floats<A> lo, Floats<A> hi) noexcept
 {
     return xsimd::select (x > lo, xsimd::select (x < hi, x, hi), lo);
 }
 
 // flushDenormal: values below 1e-20 in magnitude become exact zeros.
-inline FloatBatch flushDenormal (FloatBatch x) noexcept
+template <class A>
+inline Floats<A> flushDenormal (Floats<A> x) noexcept
 {
-    return xsimd::select (xsimd::abs (x) < FloatBatch (1.0e-20f), FloatBatch (0.0f), x);
+    return xsimd::select (xsimd::abs (x) < Floats<A> (1.0e-20f), Floats<A> (0.0f), x);
 }
 
 // fastPow2, exponent held to [-126, 127], NaN counting as -126.
-inline FloatBatch fastPow2 (FloatBatch p) noexcept
+template <class A>
+inline Floats<A> fastPow2 (Floats<A> p) noexcept
 {
-    FloatBatch q = xsimd::select (p >= FloatBatch (-126.0f), p, FloatBatch (-126.0f));
-    q = xsimd::select (q > FloatBatch (127.0f), FloatBatch (127.0f), q);
-    const FloatBatch offset = xsimd::select (q < FloatBatch (0.0f), FloatBatch (1.0f), FloatBatch (0.0f));
-    const FloatBatch z = q - truncateToInteger (q) + offset;
-    const FloatBatch bits = FloatBatch (8388608.0f)
-                          * (q + FloatBatch (121.274055f) + FloatBatch (27.728024f) / (FloatBatch (4.8425255f) - z)
-                             - FloatBatch (1.4901291f) * z);
+    using F = Floats<A>;
+    F q = xsimd::select (p >= F (-126.0f), p, F (-126.0f));
+    q = xsimd::select (q > F (127.0f), F (127.0f), q);
+    const F offset = xsimd::select (q < F (0.0f), F (1.0f), F (0.0f));
+    const F z = q - truncateToInteger (q) + offset;
+    const F bits = F (8388608.0f)
+                 * (q + F (121.274055f) + F (27.728024f) / (F (4.8425255f) - z) - F (1.4901291f) * z);
     // bits lies in (0, 2^31) for every held exponent, where the signed conversion equals the
     // scalar unsigned one.
-    return xsimd::bitwise_cast<FloatBatch> (xsimd::to_int (bits));
+    return xsimd::bitwise_cast<F> (xsimd::to_int (bits));
 }
 
 // sinePolynomial: sin(u) for u in [-pi, pi].
-inline FloatBatch sinePolynomial (FloatBatch u) noexcept
+template <class A>
+inline Floats<A> sinePolynomial (Floats<A> u) noexcept
 {
-    const FloatBatch y = FloatBatch (1.2732395f) * u - FloatBatch (0.40528473f) * u * xsimd::abs (u);
-    const FloatBatch y2 = y * y;
-    const FloatBatch y4 = y2 * y2;
-    const FloatBatch sign = xsimd::select (u > FloatBatch (0.0f), FloatBatch (1.0f),
-                                           xsimd::select (u < FloatBatch (0.0f), FloatBatch (-1.0f), FloatBatch (0.0f)));
-    return FloatBatch (0.78444487f) * y
-         + sign * (FloatBatch (0.20363937f) * y2 + FloatBatch (0.015124941f) * y4 - FloatBatch (0.0032225901f) * y4 * y2);
+    using F = Floats<A>;
+    const F y = F (1.2732395f) * u - F (0.40528473f) * u * xsimd::abs (u);
+    const F y2 = y * y;
+    const F y4 = y2 * y2;
+    const F sign = xsimd::select (u > F (0.0f), F (1.0f), xsimd::select (u < F (0.0f), F (-1.0f), F (0.0f)));
+    return F (0.78444487f) * y + sign * (F (0.20363937f) * y2 + F (0.015124941f) * y4 - F (0.0032225901f) * y4 * y2);
 }
 
 // approxSine: sin(x) for moderate |x|.
-inline FloatBatch approxSine (FloatBatch x) noexcept
+template <class A>
+inline Floats<A> approxSine (Floats<A> x) noexcept
 {
-    const FloatBatch turns = truncateToInteger (x * FloatBatch (0.15915494f));
-    const FloatBatch half = xsimd::select (x >= FloatBatch (0.0f), FloatBatch (0.5f), FloatBatch (-0.5f));
-    return sinePolynomial ((turns + half) * FloatBatch (6.2831855f) - x);
+    using F = Floats<A>;
+    const F turns = truncateToInteger (x * F (0.15915494f));
+    const F half = xsimd::select (x >= F (0.0f), F (0.5f), F (-0.5f));
+    return sinePolynomial ((turns + half) * F (6.2831855f) - x);
 }
 
 // (float) (factor * (double) x): the product taken in double precision and rounded back to float
-// once, as the scalar expression with a double factor compiles.
-inline FloatBatch multiplyInDouble (FloatBatch x, double factor) noexcept
+// once, as the scalar expression with a double factor compiles. Four- and eight-lane forms.
+template <class A>
+inline Floats<A> multiplyInDouble (Floats<A> x, double factor) noexcept
 {
-    const __m128d f = _mm_set1_pd (factor);
-    const __m128 low = _mm_cvtpd_ps (_mm_mul_pd (_mm_cvtps_pd (x), f));
-    const __m128 high = _mm_cvtpd_ps (_mm_mul_pd (_mm_cvtps_pd (_mm_movehl_ps (x, x)), f));
-    return _mm_movelh_ps (low, high);
+    static_assert (Floats<A>::size == 4 || Floats<A>::size == 8, "four or eight lanes");
+    if constexpr (Floats<A>::size == 4)
+    {
+        const __m128 v = x;
+        const __m128d f = _mm_set1_pd (factor);
+        const __m128 low = _mm_cvtpd_ps (_mm_mul_pd (_mm_cvtps_pd (v), f));
+        const __m128 high = _mm_cvtpd_ps (_mm_mul_pd (_mm_cvtps_pd (_mm_movehl_ps (v, v)), f));
+        return Floats<A> (_mm_movelh_ps (low, high));
+    }
+    else
+    {
+        const __m256 v = x;
+        const __m256d f = _mm256_set1_pd (factor);
+        const __m128 low = _mm256_cvtpd_ps (_mm256_mul_pd (_mm256_cvtps_pd (_mm256_castps256_ps128 (v)), f));
+        const __m128 high = _mm256_cvtpd_ps (_mm256_mul_pd (_mm256_cvtps_pd (_mm256_extractf128_ps (v, 1)), f));
+        return Floats<A> (_mm256_insertf128_ps (_mm256_castps128_ps256 (low), high, 1));
+    }
 }
 
 // One step of OnePoleFilter's trapezoidal low-pass on lane states s: returns the low-pass output.
-inline FloatBatch onePoleTick (FloatBatch& s, FloatBatch x, FloatBatch G) noexcept
+template <class A>
+inline Floats<A> onePoleTick (Floats<A>& s, Floats<A> x, Floats<A> G) noexcept
 {
-    const FloatBatch v = (x - s) * G;
-    const FloatBatch y = s + v;
+    const Floats<A> v = (x - s) * G;
+    const Floats<A> y = s + v;
     s = flushDenormal (y + v);
     return y;
 }
