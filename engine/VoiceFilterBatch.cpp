@@ -9,8 +9,7 @@ VoiceFilterBatch::VoiceFilterBatch (Path preferred) noexcept
 {
     const HalfBandDecimator decimator;
     const OnePoleFilter highPass;
-    // The padding voices too, so that wide set-up groups compute on ordinary numbers.
-    for (int v = 0; v < paddedVoices; ++v)
+    for (int v = 0; v < maxVoices; ++v)
     {
         sampleRate[v] = 44100.0f;
         inverseSampleRate[v] = 1.0f / 44100.0f;
@@ -25,8 +24,6 @@ VoiceFilterBatch::VoiceFilterBatch (Path preferred) noexcept
         highPassSampleRate[v] = highPass.sampleRate;
         highPassCutoff[v] = highPass.cutoff;
         highPassG[v] = highPass.G;
-        if (v >= maxVoices)
-            continue;
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < 4; ++i)
                 firstCoefficient[i][2 * v + ch] = (float) decimator.firstStageDesign[i];
@@ -206,17 +203,16 @@ void VoiceFilterBatch::process (const Inputs& in, uint32_t activeVoiceMask, Outp
     int wideCount = 0, narrowCount = 0;
     if (path == Path::avx2)
     {
-        // Eight voices per set-up group and two pairs per vector where both halves have work; a
-        // lone half runs on the four-lane kernels, which do it for less.
-        for (int group = 0; group < 2; ++group)
-        {
-            const uint32_t low = (activeVoiceMask >> (8 * group)) & 15u;
-            const uint32_t high = (activeVoiceMask >> (8 * group + 4)) & 15u;
-            if (low != 0 && high != 0)
-                setUpGroupAvx2 (st, group, low | (high << 4), in);
-            else if (low != 0 || high != 0)
-                setUpGroupSse2 (st, 2 * group + (low != 0 ? 0 : 1), low | high, in);
-        }
+        // Voices 0 to 7 set up on eight lanes when both halves have work, and two pairs per
+        // vector where both have work; a lone half or pair runs on the four-lane kernels, which do
+        // it for less.
+        const uint32_t low = activeVoiceMask & 15u, middle = (activeVoiceMask >> 4) & 15u;
+        if (low != 0 && middle != 0)
+            setUpGroupAvx2 (st, 0, low | (middle << 4), in);
+        else if (low != 0 || middle != 0)
+            setUpGroupSse2 (st, low != 0 ? 0 : 1, low | middle, in);
+        if (const uint32_t last = activeVoiceMask >> 8)
+            setUpGroupSse2 (st, 2, last, in);
         for (int j = 0; j < maxVoices / 4; ++j)
         {
             const uint32_t both = (pairs >> (2 * j)) & 3u;

@@ -10,7 +10,8 @@
 // The vector kernels of VoiceFilterBatch, written once over the xsimd architecture.
 //
 // Entry points, one set per instruction set: a set-up group is as many voices as a vector has
-// lanes, starting at voice group * lanes; groupMask has bit i for voice group * lanes + i. A filter
+// lanes, starting at voice group * lanes (the group lies within the voices); groupMask has bit i
+// for voice group * lanes + i, at least one set. A filter
 // vector j covers lanes j * lanes to (j + 1) * lanes - 1; `vectors` lists `count` of them, each
 // with at least one voice set in activeVoiceMask; outputs are written for their voices only. The
 // AVX2 ones execute AVX2 instructions: call them only when the processor has AVX2.
@@ -183,19 +184,8 @@ struct VoiceFilterKernel
         const F oldPhase1 = F::load_aligned (st.jitterPhase1 + v0);
         const F oldPhase2 = F::load_aligned (st.jitterPhase2 + v0);
 
-        // A group reaching past the last voice reads zeros there.
-        F control;
-        if (v0 + width <= VoiceFilterLanes::maxVoices)
-            control = F::load_unaligned (in.cutoffControl + v0);
-        else
-        {
-            alignas (32) float padded[(size_t) width] {};
-            for (int i = 0; v0 + i < VoiceFilterLanes::maxVoices; ++i)
-                padded[i] = in.cutoffControl[v0 + i];
-            control = F::load_aligned (padded);
-        }
-
         const F twoPi (6.2831855f);
+        const F control = F::load_unaligned (in.cutoffControl + v0);
         const F exponent = (control * F (111.0f) - F (48.0f)) * F (1.0f / 12.0f);
         F c = orvsimd::fastPow2 (exponent) * (F (440.0f) / F::load_aligned (st.oversampling + v0));
         const F maxCutoff = F::load_aligned (st.maximumCutoff + v0);
