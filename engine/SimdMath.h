@@ -86,16 +86,6 @@ inline Floats<A> approxSine (Floats<A> x) noexcept
 
 // The helpers below reach past xsimd to the instructions: four lanes use SSE2, eight lanes AVX,
 // which only a translation unit built for AVX2 instantiates.
-namespace detail
-{
-inline __m128 sumThroughDouble (__m128 a, double wa, __m128 b, double wb, __m128 c, double wc) noexcept
-{
-    const __m128d sum = _mm_add_pd (_mm_add_pd (_mm_mul_pd (_mm_set1_pd (wa), _mm_cvtps_pd (a)),
-                                                _mm_mul_pd (_mm_set1_pd (wb), _mm_cvtps_pd (b))),
-                                    _mm_mul_pd (_mm_set1_pd (wc), _mm_cvtps_pd (c)));
-    return _mm_cvtpd_ps (sum);
-}
-} // namespace detail
 
 // (float) ((double) x * factor) per lane: the scalar code's products taken in double precision.
 template <class A>
@@ -128,10 +118,16 @@ inline Floats<A> weightedSumThroughDouble (Floats<A> a, double wa, Floats<A> b, 
     static_assert (Floats<A>::size == 4 || Floats<A>::size == 8, "four or eight lanes");
     if constexpr (Floats<A>::size == 4)
     {
+        const auto half = [wa, wb, wc] (__m128 x, __m128 y, __m128 z)
+        {
+            const __m128d sum = _mm_add_pd (_mm_add_pd (_mm_mul_pd (_mm_set1_pd (wa), _mm_cvtps_pd (x)),
+                                                        _mm_mul_pd (_mm_set1_pd (wb), _mm_cvtps_pd (y))),
+                                            _mm_mul_pd (_mm_set1_pd (wc), _mm_cvtps_pd (z)));
+            return _mm_cvtpd_ps (sum);
+        };
         const __m128 va = a, vb = b, vc = c;
-        const __m128 low = detail::sumThroughDouble (va, wa, vb, wb, vc, wc);
-        const __m128 high = detail::sumThroughDouble (_mm_movehl_ps (va, va), wa, _mm_movehl_ps (vb, vb), wb,
-                                                      _mm_movehl_ps (vc, vc), wc);
+        const __m128 low = half (va, vb, vc);
+        const __m128 high = half (_mm_movehl_ps (va, va), _mm_movehl_ps (vb, vb), _mm_movehl_ps (vc, vc));
         return Floats<A> (_mm_movelh_ps (low, high));
     }
     else

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 
 #include "engine/HalfBandDecimator.h"
 #include "engine/LadderFilter.h"
@@ -84,7 +85,7 @@ struct Rig
     VoiceFilterBatch::Outputs out;
     Lcg lcg { 12345u };
 
-    Rig (float resonance, int slope)
+    Rig (float resonance, int slope, VoiceFilterBatch::Path path) : batch (path)
     {
         OrvRandom::setSeed (77u);
         const float rates[] = { 44100.0f, 48000.0f, 96000.0f };
@@ -158,15 +159,42 @@ struct Case
     float resonance;
     int slope;
 };
+
+// Each test runs on every instruction-set path; a path the processor lacks is skipped.
+class VoiceFilterBatchPaths : public testing::TestWithParam<VoiceFilterBatch::Path>
+{
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == VoiceFilterBatch::Path::avx2 && ! VoiceFilterBatch::hasAvx2())
+            GTEST_SKIP() << "this processor has no AVX2";
+    }
+
+    // A rig on the path under test.
+    Rig makeRig (float resonance, int slope) const
+    {
+        Rig rig (resonance, slope, GetParam());
+        EXPECT_EQ (rig.batch.getPath(), GetParam());
+        return rig;
+    }
+};
+
+std::string pathName (const testing::TestParamInfo<VoiceFilterBatch::Path>& info)
+{
+    return info.param == VoiceFilterBatch::Path::avx2 ? "Avx2" : "Sse2";
+}
 } // namespace
 
-TEST (VoiceFilterBatch, EveryVoiceMatchesItsScalarPathBitForBit)
+INSTANTIATE_TEST_SUITE_P (VoiceFilterBatch, VoiceFilterBatchPaths,
+                          testing::Values (VoiceFilterBatch::Path::sse2, VoiceFilterBatch::Path::avx2), pathName);
+
+TEST_P (VoiceFilterBatchPaths, EveryVoiceMatchesItsScalarPathBitForBit)
 {
     const Case cases[] = { { 0.3f, 1 }, { 1.2f, 0 }, { 1.2f, 1 }, { 1.0f, 2 } };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (testing::Message() << "resonance " << c.resonance << ", slope " << c.slope);
-        Rig rig (c.resonance, c.slope);
+        Rig rig = makeRig (c.resonance, c.slope);
 
         // Some history before the state moves into the batch.
         for (int n = 0; n < 64; ++n)
@@ -229,11 +257,11 @@ TEST (VoiceFilterBatch, EveryVoiceMatchesItsScalarPathBitForBit)
     }
 }
 
-TEST (VoiceFilterBatch, NonFiniteInputOnOneVoiceLeavesTheOthersUntouched)
+TEST_P (VoiceFilterBatchPaths, NonFiniteInputOnOneVoiceLeavesTheOthersUntouched)
 {
     constexpr float nan = std::numeric_limits<float>::quiet_NaN();
     constexpr float inf = std::numeric_limits<float>::infinity();
-    Rig rig (1.2f, 0);
+    Rig rig = makeRig (1.2f, 0);
     for (int v = 0; v < voices; ++v)
         rig.batch.loadVoice (v, rig.scalar[v].ladder, rig.scalar[v].decimator, rig.scalar[v].highPass);
 

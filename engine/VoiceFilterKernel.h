@@ -1,0 +1,368 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/SimdMath.h"
+#include "engine/VoiceFilterBatch.h"
+#include "engine/VoiceFilterLanes.h"
+
+// The vector kernels of VoiceFilterBatch, written once over the xsimd architecture.
+//
+// Entry points, one set per instruction set: a set-up group is as many voices as a vector has
+// lanes, starting at voice group * lanes (the group lies within the voices); groupMask has bit i
+// for voice group * lanes + i, at least one set. A filter
+// vector j covers lanes j * lanes to (j + 1) * lanes - 1; `vectors` lists `count` of them, each
+// with at least one voice set in activeVoiceMask; outputs are written for their voices only. The
+// AVX2 ones execute AVX2 instructions: call them only when the processor has AVX2.
+//
+// Only VoiceFilterBatch.cpp (SSE2) and VoiceFilterBatchAvx2.cpp (compiled for AVX2) include this
+// file. The templates live in an anonymous namespace, so each of them gets private copies: no
+// function compiled for AVX2 can stand in for one the SSE2 path calls.
+namespace voicefilterkernels
+{
+void setUpGroupSse2 (VoiceFilterLanes& state, int group, uint32_t groupMask,
+                     const VoiceFilterBatch::Inputs& in) noexcept;
+void filterVectorsSse2 (VoiceFilterLanes& state, const int* vectors, int count, const VoiceFilterBatch::Inputs& in,
+                        uint32_t activeVoiceMask, VoiceFilterBatch::Outputs& out) noexcept;
+
+void setUpGroupAvx2 (VoiceFilterLanes& state, int group, uint32_t groupMask,
+                     const VoiceFilterBatch::Inputs& in) noexcept;
+void filterVectorsAvx2 (VoiceFilterLanes& state, const int* vectors, int count, const VoiceFilterBatch::Inputs& in,
+                        uint32_t activeVoiceMask, VoiceFilterBatch::Outputs& out) noexcept;
+} // namespace voicefilterkernels
+
+namespace
+{
+template <class Arch>
+struct VoiceFilterKernel
+{
+    using F = xsimd::batch<float, Arch>;
+    using Mask = xsimd::batch_bool<float, Arch>;
+    static constexpr int width = (int) F::size;
+    static_assert (width == 4 || width == 8, "four or eight lanes");
+    static constexpr int voicesPerVector = width / 2;
+
+    // A lane mask from the low `width` bits of `bits`.
+    static Mask laneMask (uint32_t bits) noexcept
+    {
+        auto on = [bits] (int i) { return -(int) ((bits >> i) & 1u); };
+        if constexpr (width == 4)
+            return Mask (_mm_castsi128_ps (_mm_setr_epi32 (on (0), on (1), on (2), on (3))));
+        else
+            return Mask (_mm256_castsi256_ps (_mm256_setr_epi32 (on (0), on (1), on (2), on (3), on (4), on (5),
+                                                                 on (6), on (7))));
+    }
+
+    // Bit v set for voice v of a pair-interleaved vector's voices: the mask of both its lanes.
+    static Mask pairMask (uint32_t bits) noexcept
+    {
+        uint32_t lanes = 0;
+        for (int v = 0; v < voicesPerVector; ++v)
+            lanes |= ((bits >> v) & 1u) * (3u << (2 * v));
+        return laneMask (lanes);
+    }
+
+    static uint32_t signBits (Mask m) noexcept
+    {
+        if constexpr (width == 4)
+            return (uint32_t) _mm_movemask_ps (m);
+        else
+            return (uint32_t) _mm256_movemask_ps (m);
+    }
+
+    // [a[v] a[v] a[v+1] a[v+1] ...]: per-voice values spread to both channels of each voice.
+    static F spreadPairs (const float* a, int v) noexcept
+    {
+        if constexpr (width == 4)
+            return F (_mm_setr_ps (a[v], a[v], a[v + 1], a[v + 1]));
+        else
+            return F (_mm256_setr_ps (a[v], a[v], a[v + 1], a[v + 1], a[v + 2], a[v + 2], a[v + 3], a[v + 3]));
+    }
+
+    // [left[v] right[v] left[v+1] right[v+1] ...].
+    static F interleavePairs (const float* left, const float* right, int v) noexcept
+    {
+        if constexpr (width == 4)
+            return F (_mm_setr_ps (left[v], right[v], left[v + 1], right[v + 1]));
+        else
+            return F (_mm256_setr_ps (left[v], right[v], left[v + 1], right[v + 1], left[v + 2], right[v + 2],
+                                      left[v + 3], right[v + 3]));
+    }
+
+    // The same rational forms and operation order as the scalar ladder's tick (see LadderFilter.cpp).
+    __attribute__ ((always_inline)) static void tanhRatioParts (F a, F& num, F& den) noexcept
+    {
+        const F a2 = a * a;
+        const F a4 = a2 * a2;
+        num = a4 + F (105.0f) * a2 + F (945.0f);
+        den = F (15.0f) * a4 + F (420.0f) * a2 + F (945.0f);
+    }
+
+    __attribute__ ((always_inline)) static void stageGains (F s, float m, F g, F& gain, F& loop) noexcept
+    {
+        F num, den;
+        tanhRatioParts (F (m) * s + F (0.045f), num, den);
+        gain = num / den - F (0.045f);
+        loop = den / (den + g * (num - F (0.045f) * den));
+    }
+
+    struct LadderLanes
+    {
+        F previousInput, s1, s2, s3, s4, g;
+    };
+
+    // One four-times-rate sub-sample of one vector; returns the low-pass output (z2 for 12 dB).
+    __attribute__ ((always_inline)) static F tick (LadderLanes& st, F x, F k, F inputGain, bool twelveDb) noexcept
+    {
+        const F g = st.g;
+        const F u0 = F (0.5f) * (x + st.previousInput) - k * st.s4;
+        st.previousInput = x;
+
+        F n0, d0;
+        tanhRatioParts (u0 + F (0.045f), n0, d0);
+        n0 = n0 - F (0.045f) * d0;
+        const F g0 = n0 / d0;
+        F g1, g2, g3, g4, h1, h2, h3, h4;
+        stageGains (st.s1, 0.9f, g, g1, h1);
+        stageGains (st.s2, 0.9f, g, g2, h2);
+        stageGains (st.s3, 0.9f, g, g3, h3);
+        stageGains (st.s4, 1.2f, g, g4, h4);
+
+        const F a1 = g * n0 * h1;
+        const F a2 = g * g1 * h2;
+        const F a3 = g * g2 * h3;
+        const F a4 = g * g3 * h4;
+
+        const F gamma = a1 * a2 * a3 * a4;
+        const F a43 = a4 * a3;
+        const F sigma = h4 * st.s4 + a4 * h3 * st.s3 + a43 * h2 * st.s2 + a43 * a2 * h1 * st.s1;
+        const F y4 = (gamma * x + sigma * d0) / (d0 + k * gamma);
+
+        const F p1 = h1 * g1, p2 = h2 * g2, p3 = h3 * g3;
+        const F A0 = g0 * inputGain * x, B0 = -g0 * k;
+        const F A1 = (g * A0 + st.s1) * p1, B1 = g * B0 * p1;
+        const F A2 = (g * A1 + st.s2) * p2, B2 = g * B1 * p2;
+        const F A3 = (g * A2 + st.s3) * p3, B3 = g * B2 * p3;
+        const F z0 = A0 + B0 * y4;
+        const F z1 = A1 + B1 * y4;
+        const F z2 = A2 + B2 * y4;
+        const F z3 = A3 + B3 * y4;
+        const F z4 = y4 * g4;
+
+        const F twoG = F (2.0f) * g;
+        st.s1 = st.s1 + twoG * (z0 - z1);
+        st.s2 = st.s2 + twoG * (z1 - z2);
+        st.s3 = st.s3 + twoG * (z2 - z3);
+        st.s4 = st.s4 + twoG * (z3 - z4);
+
+        return twelveDb ? z2 : y4;
+    }
+
+    // One all-pass section of the decimator on memories (in, out).
+    __attribute__ ((always_inline)) static F section (F x, F c, F& in, F& out) noexcept
+    {
+        const F y = orvsimd::flushDenormal ((x - out) * c + in);
+        in = x;
+        out = y;
+        return y;
+    }
+
+    // NoiseGenerator::nextUnipolar on a seed held outside the generator.
+    __attribute__ ((always_inline)) static float nextUnipolar (int32_t& seed) noexcept
+    {
+        seed = (int32_t) ((uint32_t) seed * 16807u);
+        return (float) (int32_t) ((uint32_t) seed & 0x7FFFFFFFu) * 4.656612873077393e-10f;
+    }
+
+    static void setUpGroup (VoiceFilterLanes& st, int group, uint32_t groupMask,
+                            const VoiceFilterBatch::Inputs& in) noexcept
+    {
+        const int v0 = width * group;
+        const Mask active = laneMask (groupMask);
+        const F rate = F::load_aligned (st.inverseSampleRate + v0);
+        const F oldPhase1 = F::load_aligned (st.jitterPhase1 + v0);
+        const F oldPhase2 = F::load_aligned (st.jitterPhase2 + v0);
+
+        const F twoPi (6.2831855f);
+        const F control = F::load_unaligned (in.cutoffControl + v0);
+        const F exponent = (control * F (111.0f) - F (48.0f)) * F (1.0f / 12.0f);
+        F c = orvsimd::fastPow2 (exponent) * (F (440.0f) / F::load_aligned (st.oversampling + v0));
+        const F maxCutoff = F::load_aligned (st.maximumCutoff + v0);
+        c = xsimd::select (c > maxCutoff, maxCutoff, c);
+
+        F phase1 = oldPhase1 + c * F (0.4f) * F::load_aligned (st.jitterRate1 + v0) * rate;
+        c = c + F (0.001f) * c * orvsimd::approxSine (twoPi * phase1);
+        const Mask wrap1 = phase1 >= F (1.0f);
+        phase1 = xsimd::select (wrap1, phase1 - F (1.0f), phase1);
+
+        F phase2 = oldPhase2 + c * F (0.95f) * F::load_aligned (st.jitterRate2 + v0) * rate;
+        c = c + F (0.002f) * c * orvsimd::approxSine (twoPi * phase2);
+        const Mask wrap2 = phase2 >= F (1.0f);
+        phase2 = xsimd::select (wrap2, phase2 - F (1.0f), phase2);
+
+        c = xsimd::select (c < F (0.0f), F (0.0f), c);
+        const F w = c * rate;
+        const F theta = xsimd::select (w > F (0.99f), F (3.1101767570144574f),
+                                       orvsimd::multiplyThroughDouble (w, 3.141592653589793));
+        const F gain = orvsimd::sinePolynomial (theta - F (3.14159265f))
+                     / orvsimd::sinePolynomial (theta - F (1.57079633f));
+
+        xsimd::select (active, phase1, oldPhase1).store_aligned (st.jitterPhase1 + v0);
+        xsimd::select (active, phase2, oldPhase2).store_aligned (st.jitterPhase2 + v0);
+        xsimd::select (active, c, F::load_aligned (st.cutoff + v0)).store_aligned (st.cutoff + v0);
+        xsimd::select (active, gain, F::load_aligned (st.g + v0)).store_aligned (st.g + v0);
+
+        // A finished jitter cycle draws the next rate from the voice's own noise, first for the
+        // first jitter, then for the second, as the scalar set-up does.
+        const uint32_t redraw1 = signBits (wrap1) & groupMask;
+        const uint32_t redraw2 = signBits (wrap2) & groupMask;
+        for (uint32_t bits = redraw1; bits != 0; bits &= bits - 1)
+        {
+            const int v = v0 + __builtin_ctz (bits);
+            st.jitterRate1[v] = 0.1f + 0.4f * nextUnipolar (st.noise[v].seed);
+        }
+        for (uint32_t bits = redraw2; bits != 0; bits &= bits - 1)
+        {
+            const int v = v0 + __builtin_ctz (bits);
+            st.jitterRate2[v] = 0.01f + 1.9f * nextUnipolar (st.noise[v].seed);
+        }
+
+        const float resonanceGain = in.resonance * 4.4444447f;
+        const float driveGain = 1.0f + 0.6f * in.resonance;
+        for (uint32_t bits = groupMask; bits != 0; bits &= bits - 1)
+        {
+            const int v = v0 + __builtin_ctz (bits);
+            st.k[v] = resonanceGain;
+            st.inputGain[v] = driveGain;
+            st.slope[v] = in.slope;
+        }
+    }
+
+    // Per vector of lanes: the state of the whole path while it runs in registers.
+    struct PathLanes
+    {
+        LadderLanes ladder;
+        F firstIn[4], firstOut[4], secondIn[2], secondOut[2], highPass;
+    };
+
+#define ORV_FOR_EACH(i) for (size_t i = 0; i < K; ++i)
+
+    template <size_t K>
+    static void processVectors (VoiceFilterLanes& st, const int* vectors, const VoiceFilterBatch::Inputs& in,
+                                uint32_t activeVoiceMask, VoiceFilterBatch::Outputs& out) noexcept
+    {
+        PathLanes p[K];
+        F a[K], b[K];
+        ORV_FOR_EACH (i)
+        {
+            const int base = width * vectors[i];
+            const int v = voicesPerVector * vectors[i];
+            auto& l = p[i].ladder;
+            l.previousInput = F::load_aligned (st.previousInput + base);
+            l.s1 = orvsimd::flushDenormal (F::load_aligned (st.s1 + base));
+            l.s2 = orvsimd::flushDenormal (F::load_aligned (st.s2 + base));
+            l.s3 = orvsimd::flushDenormal (F::load_aligned (st.s3 + base));
+            l.s4 = orvsimd::flushDenormal (F::load_aligned (st.s4 + base));
+            l.g = spreadPairs (st.g, v);
+            a[i] = interleavePairs (in.leftA, in.rightA, v);
+            b[i] = interleavePairs (in.leftB, in.rightB, v);
+        }
+
+        const F kk (in.resonance * 4.4444447f);
+        const F gainIn (1.0f + 0.6f * in.resonance);
+        const bool twelveDb = in.slope == 1;
+        const F zero (0.0f);
+        F o0[K], o1[K], o2[K], o3[K];
+        ORV_FOR_EACH (i) o0[i] = tick (p[i].ladder, a[i], kk, gainIn, twelveDb);
+        ORV_FOR_EACH (i) o1[i] = tick (p[i].ladder, zero, kk, gainIn, twelveDb);
+        ORV_FOR_EACH (i) o2[i] = tick (p[i].ladder, b[i], kk, gainIn, twelveDb);
+        ORV_FOR_EACH (i) o3[i] = tick (p[i].ladder, zero, kk, gainIn, twelveDb);
+
+        const F half (0.5f);
+        const F compensation (in.driveCompensation);
+        ORV_FOR_EACH (i)
+        {
+            const int base = width * vectors[i];
+            const int v = voicesPerVector * vectors[i];
+            auto& q = p[i];
+            F c[4];
+            for (int s = 0; s < 4; ++s)
+            {
+                c[s] = F::load_aligned (st.firstCoefficient[s] + base);
+                q.firstIn[s] = F::load_aligned (st.firstInput[s] + base);
+                q.firstOut[s] = F::load_aligned (st.firstOutput[s] + base);
+            }
+            for (int s = 0; s < 2; ++s)
+            {
+                q.secondIn[s] = F::load_aligned (st.secondInput[s] + base);
+                q.secondOut[s] = F::load_aligned (st.secondOutput[s] + base);
+            }
+            auto first = [&] (int s, F x) { return section (x, c[s], q.firstIn[s], q.firstOut[s]); };
+            auto second = [&] (int s, F x)
+            {
+                return section (x, F::load_aligned (st.secondCoefficient[s] + base), q.secondIn[s], q.secondOut[s]);
+            };
+            // Each stage: the later sample of a pair through the even sections, the earlier through
+            // the odd ones, averaged; the first stage on (o0, o1) and then on (o2, o3).
+            const F p0 = half * (first (2, first (0, o1[i])) + first (3, first (1, o0[i])));
+            const F p1 = half * (first (2, first (0, o3[i])) + first (3, first (1, o2[i])));
+            const F lastA = second (0, p1);
+            const F lastB = second (1, p0);
+            const F filtered = half * (lastA + lastB) * compensation;
+
+            q.highPass = F::load_aligned (st.highPassState + base);
+            const F lowPassed = orvsimd::onePoleTick (q.highPass, filtered, spreadPairs (st.highPassG, v));
+            const F high = filtered - lowPassed;
+
+            const uint32_t allVoices = (1u << voicesPerVector) - 1u;
+            const uint32_t voiceBits = (activeVoiceMask >> v) & allVoices;
+            const Mask keep = pairMask (voiceBits);
+            auto put = [&] (float* dest, F value)
+            {
+                if (voiceBits == allVoices)
+                    value.store_aligned (dest + base);
+                else
+                    xsimd::select (keep, value, F::load_aligned (dest + base)).store_aligned (dest + base);
+            };
+            put (st.previousInput, q.ladder.previousInput);
+            put (st.s1, q.ladder.s1);
+            put (st.s2, q.ladder.s2);
+            put (st.s3, q.ladder.s3);
+            put (st.s4, q.ladder.s4);
+            for (int s = 0; s < 4; ++s)
+            {
+                put (st.firstInput[s], q.firstIn[s]);
+                put (st.firstOutput[s], q.firstOut[s]);
+            }
+            for (int s = 0; s < 2; ++s)
+            {
+                put (st.secondInput[s], q.secondIn[s]);
+                put (st.secondOutput[s], q.secondOut[s]);
+            }
+            put (st.highPassState, q.highPass);
+
+            alignas (32) float result[(size_t) width];
+            xsimd::select (keep, high, zero).store_aligned (result);
+            for (int u = 0; u < voicesPerVector; ++u)
+            {
+                out.highLeft[v + u] = result[2 * u];
+                out.highRight[v + u] = result[2 * u + 1];
+            }
+        }
+    }
+
+#undef ORV_FOR_EACH
+
+    // Two vectors at a time: their chains are independent, so the processor overlaps them.
+    static void filterVectors (VoiceFilterLanes& st, const int* vectors, int count, const VoiceFilterBatch::Inputs& in,
+                               uint32_t activeVoiceMask, VoiceFilterBatch::Outputs& out) noexcept
+    {
+        int i = 0;
+        for (; i + 2 <= count; i += 2)
+            processVectors<2> (st, vectors + i, in, activeVoiceMask, out);
+        if (i < count)
+            processVectors<1> (st, vectors + i, in, activeVoiceMask, out);
+    }
+};
+} // namespace
