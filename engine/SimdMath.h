@@ -134,13 +134,14 @@ inline Floats<A> weightedSumThroughDouble (Floats<A> a, double wa, Floats<A> b, 
     {
         const auto half = [wa, wb, wc] (__m128 x, __m128 y, __m128 z)
         {
-            const __m256d sum = _mm256_add_pd (_mm256_add_pd (_mm256_mul_pd (_mm256_set1_pd (wa), _mm256_cvtps_pd (x)),
-                                                              _mm256_mul_pd (_mm256_set1_pd (wb), _mm256_cvtps_pd (y))),
-                                               _mm256_mul_pd (_mm256_set1_pd (wc), _mm256_cvtps_pd (z)));
-            return _mm256_cvtpd_ps (sum);
+            const __m256d px = _mm256_mul_pd (_mm256_set1_pd (wa), _mm256_cvtps_pd (x));
+            const __m256d py = _mm256_mul_pd (_mm256_set1_pd (wb), _mm256_cvtps_pd (y));
+            const __m256d pz = _mm256_mul_pd (_mm256_set1_pd (wc), _mm256_cvtps_pd (z));
+            return _mm256_cvtpd_ps (_mm256_add_pd (_mm256_add_pd (px, py), pz));
         };
         const __m256 va = a, vb = b, vc = c;
-        const __m128 low = half (_mm256_castps256_ps128 (va), _mm256_castps256_ps128 (vb), _mm256_castps256_ps128 (vc));
+        const __m128 low = half (_mm256_castps256_ps128 (va), _mm256_castps256_ps128 (vb),
+                                 _mm256_castps256_ps128 (vc));
         const __m128 high = half (_mm256_extractf128_ps (va, 1), _mm256_extractf128_ps (vb, 1),
                                   _mm256_extractf128_ps (vc, 1));
         return Floats<A> (_mm256_insertf128_ps (_mm256_castps128_ps256 (low), high, 1));

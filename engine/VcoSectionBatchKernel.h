@@ -75,8 +75,7 @@ __attribute__ ((always_inline)) inline Floats<A> runOscillator (Lanes& o, const 
     using F = Floats<A>;
     const auto load = [] (const float* p) { return F::load_aligned (p); };
     float* phaseOf = o.phase + base;
-    const F inc = orvsimd::clampFinite (increment, F (0.0f),
-                                                 F (BlepOscillator::maxIncrement));
+    const F inc = orvsimd::clampFinite (increment, F (0.0f), F (BlepOscillator::maxIncrement));
     F phase = xsimd::select (active, load (phaseOf) + inc, load (phaseOf));
     phase.store_aligned (phaseOf);
     storeWhere (o.wrapped + base, active, F (0.0f));
@@ -102,7 +101,9 @@ __attribute__ ((always_inline)) inline Floats<A> runOscillator (Lanes& o, const 
     F naive;
     switch (shape)
     {
-        case Shape::sine: naive = orvsimd::approxSine (orvsimd::multiplyThroughDouble (phase, blepevents::twoPi)); break;
+        case Shape::sine:
+            naive = orvsimd::approxSine (orvsimd::multiplyThroughDouble (phase, blepevents::twoPi));
+            break;
         case Shape::triangle:
             naive = xsimd::select (load (o.triangleDirection + base) > F (0.0f), phase,
                                    F (1.0f) - phase);
@@ -194,8 +195,8 @@ void VcoSectionBatch::processVector (const Context& c, int base, int bits, float
     const int crossBits = orvsimd::laneBits (crossMask) & bits;
     const M crossActive = orvsimd::maskOfBits<A> (crossBits);
     const vcoformulas::SineLevels<F> levels { load (sineSecondHarmonic + base), load (sineThirdHarmonic + base),
-                                                       load (sineFundamentalLevel + base), load (sineTriangleLevel + base),
-                                                       load (sineSawLevel + base) };
+                                              load (sineFundamentalLevel + base), load (sineTriangleLevel + base),
+                                              load (sineSawLevel + base) };
     const auto sineMixture = [&levels] (F main, F second, F third, F triangle,
                                         F saw)
     { return vcoformulas::sineMixture (levels, main, second, third, triangle, saw); };
@@ -208,8 +209,8 @@ void VcoSectionBatch::processVector (const Context& c, int base, int bits, float
         // Oscillator i as the one-section code calls it in this sample.
         const auto run = [&, k] (auto shape, int i, F inc, F width, const Reset<A>& reset)
         {
-            return runOscillator<decltype (shape)::value, A> (osc[i], t, base, osc[i].pushes + (uint32_t) k, active, bits,
-                                                           inc, width, reset);
+            return runOscillator<decltype (shape)::value, A> (osc[i], t, base, osc[i].pushes + (uint32_t) k, active,
+                                                              bits, inc, width, reset);
         };
 
         // VCO2.

@@ -49,7 +49,8 @@ struct Path
 // SSE2 always; AVX2 when this processor has it.
 std::vector<Path> paths()
 {
-    std::vector<Path> p { { "SSE2", simdmathlanes::apply<xsimd::sse2>, simdmathlanes::maskRoundTrip<xsimd::sse2>, 4 } };
+    std::vector<Path> p { { "SSE2", simdmathlanes::apply<xsimd::sse2>, simdmathlanes::maskRoundTrip<xsimd::sse2>,
+                            4 } };
     if (orvcpu::hasAvx2())
         p.push_back ({ "AVX2", simdmathlanes::applyAvx2, simdmathlanes::maskRoundTripAvx2, 8 });
     else
@@ -115,9 +116,9 @@ TEST (SimdMath, DoublePrecisionProductsAndSumsMatchTheScalarCasts)
     const auto values = inputs (-4.0f, 4.0f, 40000);
     expectSameBits (values, [] (float x) { return (float) (6.283185307179586 * (double) x); },
                     Helper::multiplyByTwoPi, "multiply");
-    expectSameBits (
-        values, [] (float x) { return (float) (0.82 * (double) x + 0.05 * (double) (x * 0.37f) + 0.07 * (double) (1.0f - x)); },
-        Helper::weightedSum, "weighted sum");
+    const auto sum = [] (float x)
+    { return (float) (0.82 * (double) x + 0.05 * (double) (x * 0.37f) + 0.07 * (double) (1.0f - x)); };
+    expectSameBits (values, sum, Helper::weightedSum, "weighted sum");
 }
 
 TEST (SimdMath, LaneBitsAndMasksRoundTrip)
