@@ -221,7 +221,8 @@ void VoiceFilterBatch::process (const Inputs& in, uint32_t activeVoiceMask, Outp
             else if (both != 0)
                 narrow[narrowCount++] = 2 * j + (both == 1u ? 0 : 1);
         }
-        filterVectorsAvx2 (st, wide, wideCount, in, activeVoiceMask, out);
+        if (wideCount > 0)
+            filterVectorsAvx2 (st, wide, wideCount, in, activeVoiceMask, out);
     }
     else
     {
