@@ -1,5 +1,6 @@
 #include "engine/VoiceFilterBatch.h"
 
+#include "engine/CpuFeatures.h"
 #include "engine/HalfBandDecimator.h"
 #include "engine/LadderFilter.h"
 #include "engine/VoiceFilterKernel.h"
@@ -174,12 +175,7 @@ void VoiceFilterBatch::updateHighPass (uint32_t activeVoiceMask, float hz) noexc
 
 bool VoiceFilterBatch::hasAvx2() noexcept
 {
-    static const bool available = []
-    {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports ("avx2") != 0;
-    }();
-    return available;
+    return orvcpu::hasAvx2();
 }
 
 void VoiceFilterBatch::process (const Inputs& in, uint32_t activeVoiceMask, Outputs& out) noexcept
