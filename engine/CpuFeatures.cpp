@@ -1,8 +1,14 @@
 #include "engine/CpuFeatures.h"
 
+#include <atomic>
+
 namespace orvcpu
 {
-bool hasAvx2() noexcept
+namespace
+{
+std::atomic<bool> avx2Allowed { true };
+
+bool processorHasAvx2() noexcept
 {
     static const bool avx2 = []
     {
@@ -10,5 +16,16 @@ bool hasAvx2() noexcept
         return __builtin_cpu_supports ("avx2") != 0;
     }();
     return avx2;
+}
+} // namespace
+
+bool hasAvx2() noexcept
+{
+    return processorHasAvx2() && avx2Allowed.load (std::memory_order_relaxed);
+}
+
+void setAvx2Allowed (bool allowed) noexcept
+{
+    avx2Allowed.store (allowed, std::memory_order_relaxed);
 }
 } // namespace orvcpu

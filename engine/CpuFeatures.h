@@ -4,5 +4,11 @@
 // once per process.
 namespace orvcpu
 {
+// Whether AVX2 code may run: the processor (and its operating system) supports it and it has not
+// been turned off with setAvx2Allowed.
 bool hasAvx2() noexcept;
-}
+
+// Turns the AVX2 kernels off (or back on) for objects built from now on, so that the SSE2 kernels
+// can be compared with them on a machine that has both.
+void setAvx2Allowed (bool allowed) noexcept;
+} // namespace orvcpu

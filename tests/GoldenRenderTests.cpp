@@ -4,6 +4,7 @@
 //   ORV_REWRITE_GOLDEN=1 orv_tests --gtest_filter='GoldenRender*'
 // which rewrites the file in the source tree; review and commit it with the change.
 #include "RenderTestSupport.h"
+#include "engine/CpuFeatures.h"
 #include "engine/VoiceBatchRenderer.h"
 
 #include <cstdlib>
@@ -231,17 +232,25 @@ TEST (GoldenRender, ProgramsRenderExactlyAsRecorded)
     }
 }
 
-// The layers' batched voice rendering against one voice at a time, program by program: the same
-// bits, and where they differ the difference must stay 120 dB below the signal.
+// The layers' batched voice rendering against one voice at a time, program by program, with the
+// widest vector kernels this processor runs and with the SSE2 ones every x86-64 processor runs:
+// the same bits, and where they differ the difference must stay 120 dB below the signal.
 TEST (GoldenRender, BatchedVoicesSoundExactlyLikeOneVoiceAtATime)
 {
-    struct RestoreDefault
+    struct RestoreDefaults
     {
-        ~RestoreDefault() { VoiceBatchRenderer::setBatchedByDefault (true); }
+        ~RestoreDefaults()
+        {
+            VoiceBatchRenderer::setBatchedByDefault (true);
+            orvcpu::setAvx2Allowed (true);
+        }
     } restore;
 
+    for (const bool wide : { true, false })
     for (const auto& program : programs())
     {
+        SCOPED_TRACE (wide ? "widest kernels" : "SSE2 kernels");
+        orvcpu::setAvx2Allowed (wide);
         VoiceBatchRenderer::setBatchedByDefault (false);
         const auto single = renderProgram (program);
         VoiceBatchRenderer::setBatchedByDefault (true);
