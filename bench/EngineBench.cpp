@@ -11,8 +11,9 @@
 // 10,000 files (20 packs of 10 categories of 50) into rows, and "preset_refilter_10000" filters
 // those rows in the list for one typed character (the letter "e", in four names of ten).
 //
-// Every scenario runs twice: with the layers' batched voice rendering (the plug-in's path) and, as
-// "<name>/scalar", one voice at a time.
+// Every scenario runs three times: with the layers' batched voice rendering on the widest vector
+// kernels the processor runs (the plug-in's path), as "<name>/sse2" on the SSE2 kernels, and as
+// "<name>/scalar" with one voice at a time.
 //
 // Run it on one idle core for stable figures, for example:
 //   taskset -c 2 orv_bench --benchmark_min_time=2
@@ -24,6 +25,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/CpuFeatures.h"
 #include "engine/VoiceBatchRenderer.h"
 #include "processor/OrvCore.h"
 #include "processor/ParamIds.h"
@@ -303,18 +305,25 @@ int main (int argc, char** argv)
             result = 1;
         else
         {
-            // Each scenario with the layers' batched voices (the plug-in's path) and, as
-            // "<name>/scalar", with one voice at a time, for the ratio between both.
+            // Each scenario with the layers' batched voices on the widest vector kernels this
+            // processor runs (the plug-in's path), as "<name>/sse2" on the baseline kernels every
+            // x86-64 processor runs, and as "<name>/scalar" with one voice at a time.
+            enum class Path { widest, sse2, scalar };
             for (const auto& s : scenarios())
-                for (const bool batched : { true, false })
-                    benchmark::RegisterBenchmark ((juce::String (s.name) + (batched ? "" : "/scalar")).toRawUTF8(),
-                                                  [s, batched] (benchmark::State& state)
+                for (const auto path : { Path::widest, Path::sse2, Path::scalar })
+                {
+                    const char* suffix = path == Path::widest ? "" : path == Path::sse2 ? "/sse2" : "/scalar";
+                    benchmark::RegisterBenchmark ((juce::String (s.name) + suffix).toRawUTF8(),
+                                                  [s, path] (benchmark::State& state)
                                                   {
-                                                      VoiceBatchRenderer::setBatchedByDefault (batched);
+                                                      VoiceBatchRenderer::setBatchedByDefault (path != Path::scalar);
+                                                      orvcpu::setAvx2Allowed (path == Path::widest);
                                                       runScenario (state, s);
                                                       VoiceBatchRenderer::setBatchedByDefault (true);
+                                                      orvcpu::setAvx2Allowed (true);
                                                   })
                         ->Unit (benchmark::kMicrosecond);
+                }
             benchmark::RegisterBenchmark ("preset_scan_10000", scanPresets)->Unit (benchmark::kMillisecond);
             benchmark::RegisterBenchmark ("preset_refilter_10000", refilterPresets)->Unit (benchmark::kMillisecond);
             benchmark::RunSpecifiedBenchmarks();
