@@ -12,20 +12,23 @@
 # joined by ';'), the check also requires every code symbol the AVX2 objects (*Avx2*) export or
 # share to carry "avx2", whichever copy a linker would pick.
 #
-# Usage: tools/check-avx2-isolation.sh <ORV-Q-7.vst3 bundle or shared library> [object files]
+# Usage: tools/check-avx2-isolation.sh <ORV-Q-7.vst3 bundle, shared library or DLL> [object files]
+# The tools are objdump and nm, or those named by OBJDUMP and NM (MinGW's for the Windows build).
 # Exit codes: 0 clean, 1 violation, 77 objdump missing (skipped).
 set -e
 target="$1"
 shift
 if [ -d "$target" ]; then
-  target=$(find "$target/Contents" -name '*.so' | head -n 1)
+  target=$(find "$target/Contents" -type f \( -name '*.so' -o -name '*.vst3' \) | head -n 1)
 fi
 [ -f "$target" ] || { echo "no library at '$1'" >&2; exit 1; }
-command -v objdump > /dev/null || { echo "objdump not found: skipped"; exit 77; }
+OBJDUMP="${OBJDUMP:-objdump}"
+NM="${NM:-nm}"
+command -v "$OBJDUMP" > /dev/null || { echo "$OBJDUMP not found: skipped"; exit 77; }
 
 listing=$(mktemp)
 trap 'rm -f "$listing"' EXIT
-objdump -d --no-show-raw-insn -C "$target" \
+"$OBJDUMP" -d --no-show-raw-insn -C "$target" \
   | awk '/^[0-9a-f]+ <.*>:$/ { name = substr ($0, index ($0, "<") + 1); sub (/>:$/, "", name); next }
          /%[yz]mm[0-9]/ || /\tv[a-z0-9]+ .*%[xyz]mm[0-9]/ || /\tvzero(upper|all)/ \
            { if (! (name in seen)) { seen[name] = 1; print name } }' > "$listing"
@@ -46,7 +49,7 @@ for list in "$@"; do
     unset IFS
     case "$object" in *Avx2*) ;; *) continue ;; esac
     objects=$((objects + 1))
-    shared=$(nm -C --defined-only "$object" | awk '$2 ~ /^[TWui]$/' | grep -vi 'avx2' || true)
+    shared=$("$NM" -C --defined-only "$object" | awk '$2 ~ /^[TWui]$/' | grep -vi 'avx2' || true)
     if [ -n "$shared" ]; then
       echo "$object shares code symbols not named for AVX2:"
       echo "$shared"
