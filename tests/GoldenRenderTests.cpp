@@ -273,3 +273,34 @@ TEST (GoldenRender, BatchedVoicesSoundExactlyLikeOneVoiceAtATime)
         EXPECT_LT (difference, signal * 1.0e-12) << program.name;
     }
 }
+
+// A host changing the rate while voices sound, then a new chord: the voices hand their states back
+// to their own objects for the change and rejoin the batches afterwards at the new rate, sounding
+// as one voice at a time does.
+TEST (GoldenRender, RateChangeWhileVoicesSoundIsTheSameBothWays)
+{
+    struct RestoreDefault
+    {
+        ~RestoreDefault() { VoiceBatchRenderer::setBatchedByDefault (true); }
+    } restore;
+
+    const auto render = [] (bool batched)
+    {
+        VoiceBatchRenderer::setBatchedByDefault (batched);
+        RenderRig rig (goldenRate, goldenBlock);
+        dualTwelve (rig, polyTwo);
+        rig.preroll();
+        chord (rig);
+        auto first = rig.render (6000);
+        rig.core->setRateAndBufferSizeDetails (44100.0, goldenBlock);   // applied by the next block
+        chord (rig);   // positions count on from the first render: the chord starts again at once
+        auto second = rig.render (6000);
+        for (size_t ch = 0; ch < 2; ++ch)
+            first[ch].insert (first[ch].end(), second[ch].begin(), second[ch].end());
+        return first;
+    };
+    const auto single = render (false);
+    const auto batched = render (true);
+    EXPECT_GT (orvtest::peakOf (single), 0.01f);
+    EXPECT_EQ (hashOf (single), hashOf (batched));
+}
