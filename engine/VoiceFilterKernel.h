@@ -354,10 +354,20 @@ struct VoiceFilterKernel
 
 #undef ORV_FOR_EACH
 
-    // Two vectors at a time: their chains are independent, so the processor overlaps them.
+    // Two vectors at a time: their chains are independent, so the processor overlaps them. Eight-
+    // lane vectors hold all twelve voices in three, which overlap best in one pass (measured: 8%
+    // faster than two and one; on four lanes three at a time gained nothing).
     static void filterVectors (VoiceFilterLanes& st, const int* vectors, int count, const VoiceFilterBatch::Inputs& in,
                                uint32_t activeVoiceMask, VoiceFilterBatch::Outputs& out) noexcept
     {
+        if constexpr (width == 8)
+        {
+            if (count == 3)
+            {
+                processVectors<3> (st, vectors, in, activeVoiceMask, out);
+                return;
+            }
+        }
         int i = 0;
         for (; i + 2 <= count; i += 2)
             processVectors<2> (st, vectors + i, in, activeVoiceMask, out);
