@@ -178,3 +178,10 @@ private:
     static constexpr float scale = 4.656612873077393e-10f; // 2^-31
     static int32_t wrapMultiply (int32_t s) noexcept { return (int32_t) ((uint32_t) s * 16807u); }
 };
+
+// A generator slot that starts unseeded, for arrays of slots that are filled by copying a
+// generator in: building the array draws nothing from the engine's random source.
+struct NoiseSlot
+{
+    NoiseGenerator generator { NoiseGenerator::Unseeded {} };
+};

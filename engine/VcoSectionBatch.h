@@ -123,10 +123,6 @@ private:
     alignas (32) float fixedPulseWidth[maxLanes];
     float sectionSampleRate[maxLanes];
     int oversampling[maxLanes];
-    struct NoiseSlot
-    {
-        NoiseGenerator generator { NoiseGenerator::Unseeded {} };
-    };
     NoiseSlot noise[maxLanes];
     // Lanes that missed calls since they last ran (bit lane % 32 of word lane / 32).
     uint32_t laggingBits[maxLanes / 32] {};

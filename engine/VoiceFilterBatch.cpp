@@ -52,8 +52,7 @@ void VoiceFilterBatch::loadVoice (int voice, const LadderFilter& ladder, const H
     k[v] = ladder.k;
     inputGain[v] = ladder.inputGain;
     slope[v] = ladder.slope;
-    noise[v] = { ladder.noise.seed, ladder.noise.lowState, ladder.noise.holdPhase, ladder.noise.heldValue,
-                 ladder.noise.sampleRate };
+    noise[v].generator = ladder.noise;
     highPassSampleRate[v] = highPass.sampleRate;
     highPassCutoff[v] = highPass.cutoff;
     highPassG[v] = highPass.G;
@@ -100,11 +99,7 @@ void VoiceFilterBatch::storeVoice (int voice, LadderFilter& ladder, HalfBandDeci
     ladder.k = k[v];
     ladder.inputGain = inputGain[v];
     ladder.slope = slope[v];
-    ladder.noise.seed = noise[v].seed;
-    ladder.noise.lowState = noise[v].lowState;
-    ladder.noise.holdPhase = noise[v].holdPhase;
-    ladder.noise.heldValue = noise[v].heldValue;
-    ladder.noise.sampleRate = noise[v].sampleRate;
+    ladder.noise = noise[v].generator;
     highPass.sampleRate = highPassSampleRate[v];
     highPass.cutoff = highPassCutoff[v];
     highPass.G = highPassG[v];

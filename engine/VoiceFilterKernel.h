@@ -43,32 +43,13 @@ struct VoiceFilterKernel
     static_assert (width == 4 || width == 8, "four or eight lanes");
     static constexpr int voicesPerVector = width / 2;
 
-    // A lane mask from the low `width` bits of `bits`.
-    static Mask laneMask (uint32_t bits) noexcept
-    {
-        auto on = [bits] (int i) { return -(int) ((bits >> i) & 1u); };
-        if constexpr (width == 4)
-            return Mask (_mm_castsi128_ps (_mm_setr_epi32 (on (0), on (1), on (2), on (3))));
-        else
-            return Mask (_mm256_castsi256_ps (_mm256_setr_epi32 (on (0), on (1), on (2), on (3), on (4), on (5),
-                                                                 on (6), on (7))));
-    }
-
     // Bit v set for voice v of a pair-interleaved vector's voices: the mask of both its lanes.
     static Mask pairMask (uint32_t bits) noexcept
     {
         uint32_t lanes = 0;
         for (int v = 0; v < voicesPerVector; ++v)
             lanes |= ((bits >> v) & 1u) * (3u << (2 * v));
-        return laneMask (lanes);
-    }
-
-    static uint32_t signBits (Mask m) noexcept
-    {
-        if constexpr (width == 4)
-            return (uint32_t) _mm_movemask_ps (m);
-        else
-            return (uint32_t) _mm256_movemask_ps (m);
+        return orvsimd::maskOfBits<Arch> ((int) lanes);
     }
 
     // [a[v] a[v] a[v+1] a[v+1] ...]: per-voice values spread to both channels of each voice.
@@ -168,7 +149,8 @@ struct VoiceFilterKernel
         return y;
     }
 
-    // NoiseGenerator::nextUnipolar on a seed held outside the generator.
+    // NoiseGenerator::nextUnipolar on the generator's seed, written here so that this file's AVX2
+    // build shares no function with the baseline build.
     __attribute__ ((always_inline)) static float nextUnipolar (int32_t& seed) noexcept
     {
         seed = (int32_t) ((uint32_t) seed * 16807u);
@@ -179,7 +161,7 @@ struct VoiceFilterKernel
                             const VoiceFilterBatch::Inputs& in) noexcept
     {
         const int v0 = width * group;
-        const Mask active = laneMask (groupMask);
+        const Mask active = orvsimd::maskOfBits<Arch> ((int) groupMask);
         const F rate = F::load_aligned (st.inverseSampleRate + v0);
         const F oldPhase1 = F::load_aligned (st.jitterPhase1 + v0);
         const F oldPhase2 = F::load_aligned (st.jitterPhase2 + v0);
@@ -215,17 +197,17 @@ struct VoiceFilterKernel
 
         // A finished jitter cycle draws the next rate from the voice's own noise, first for the
         // first jitter, then for the second, as the scalar set-up does.
-        const uint32_t redraw1 = signBits (wrap1) & groupMask;
-        const uint32_t redraw2 = signBits (wrap2) & groupMask;
+        const uint32_t redraw1 = (uint32_t) orvsimd::laneBits<Arch> (wrap1) & groupMask;
+        const uint32_t redraw2 = (uint32_t) orvsimd::laneBits<Arch> (wrap2) & groupMask;
         for (uint32_t bits = redraw1; bits != 0; bits &= bits - 1)
         {
             const int v = v0 + __builtin_ctz (bits);
-            st.jitterRate1[v] = 0.1f + 0.4f * nextUnipolar (st.noise[v].seed);
+            st.jitterRate1[v] = 0.1f + 0.4f * nextUnipolar (st.noise[v].generator.seed);
         }
         for (uint32_t bits = redraw2; bits != 0; bits &= bits - 1)
         {
             const int v = v0 + __builtin_ctz (bits);
-            st.jitterRate2[v] = 0.01f + 1.9f * nextUnipolar (st.noise[v].seed);
+            st.jitterRate2[v] = 0.01f + 1.9f * nextUnipolar (st.noise[v].generator.seed);
         }
 
         const float resonanceGain = in.resonance * 4.4444447f;

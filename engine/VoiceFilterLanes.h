@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "engine/DspHelpers.h"
+
 // The lane-wise state of VoiceFilterBatch, which its vector kernels (VoiceFilterKernel.h) advance.
 // Per-lane arrays hold (voice, channel) pairs: lane 2v is voice v's left channel, lane 2v + 1 its
 // right channel. Aligned for eight-lane vectors.
@@ -24,14 +26,8 @@ struct VoiceFilterLanes
     alignas (32) float k[maxVoices];
     alignas (32) float inputGain[maxVoices];
     int slope[maxVoices];
-    // The ladder's jitter noise, field by field (a NoiseGenerator member would draw from the
-    // engine's random source when constructed).
-    struct NoiseFields
-    {
-        int32_t seed = 0;
-        float lowState = 0.0f, holdPhase = 0.0f, heldValue = 0.0f, sampleRate = 44100.0f;
-    };
-    NoiseFields noise[maxVoices];
+    // The ladder's jitter noise.
+    NoiseSlot noise[maxVoices];
     alignas (32) float highPassSampleRate[maxVoices];
     alignas (32) float highPassCutoff[maxVoices];
     alignas (32) float highPassG[maxVoices];
