@@ -275,8 +275,7 @@ void VcoSection::process (float (&out)[2], float notePitch, float vco1Offset, fl
         float incV1 = inc1;
         if (crossModAmount > 0.0001f)
         {
-            const bool useEarly = sync != 0 && (wave2 == vco2Sine || wave2 == vco2SawWave || wave2 == vco2Rect);
-            const float m = useEarly ? vco2EarlyValue (wave2) : u;
+            const float m = vcoformulas::crossModReadsEarlyValue (sync, wave2) ? vco2EarlyValue (wave2) : u;
             float pitch = basePitch1;
             switch (wave2)
             {

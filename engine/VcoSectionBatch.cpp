@@ -113,8 +113,7 @@ void VcoSectionBatch::process (const ParamHelperLayer& p, const VcoPitchInstabil
     c.wave2 = p.vco2Wave;
     c.sync = p.vco2Sync;
     c.lowFrequency = p.vco2LowFrequency;
-    c.useEarly = c.sync != 0 && (c.wave2 == VcoSection::vco2Sine || c.wave2 == VcoSection::vco2SawWave
-                                 || c.wave2 == VcoSection::vco2Rect);
+    c.useEarly = vcoformulas::crossModReadsEarlyValue (c.sync, c.wave2);
     c.level1 = p.vco1Level;
     c.level2 = p.vco2Level;
     c.drift1 = drift != nullptr ? drift->vco1Drift : 0.0f;

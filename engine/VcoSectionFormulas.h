@@ -4,6 +4,7 @@
 
 #include "engine/DspHelpers.h"
 #include "engine/SimdMath.h"
+#include "engine/VcoSection.h"
 
 // The oscillator section's pitch and mixing formulas, written once for one section (float) and
 // for a vector of lanes (orvsimd::Floats of any architecture): all instantiations perform the same operations in the
@@ -40,6 +41,14 @@ T vco2Frequency (bool lowFrequency, T notePitch, T vco2Offset, float range, floa
         return atLeastOne (pow2 ((vco2Offset * T (0.020833334f) + T (rangeValue)) * T (4.9f)));
     return pow2 ((T (range) + notePitch + T (fineTune) + vco2Offset + T (drift) - T (45.0f)) * T (1.0f / 12.0f))
            * T (440.0f);
+}
+
+// Whether cross-modulation reads VCO2's early value (its output a few samples ahead) instead of
+// its current output: with sync on, for the waveforms that have one.
+inline bool crossModReadsEarlyValue (int sync, int wave2) noexcept
+{
+    return sync != 0
+           && (wave2 == VcoSection::vco2Sine || wave2 == VcoSection::vco2SawWave || wave2 == VcoSection::vco2Rect);
 }
 
 // The levels of VCO2 SINE's parts.

@@ -25,8 +25,8 @@ bool VoiceBatchRenderer::isBatchedByDefault() noexcept
     return batchedDefault().load (std::memory_order_relaxed);
 }
 
-VoiceBatchRenderer::VoiceBatchRenderer (VoiceManager& vm)
-    : voiceManager (vm), sections (std::make_unique<VcoSectionBatch>())
+VoiceBatchRenderer::VoiceBatchRenderer (VoiceManager& voiceManager)
+    : sections (std::make_unique<VcoSectionBatch>())
 {
     for (int i = 0; i < numVoices; ++i)
         voices[i] = &voiceManager.getVoice (i);

@@ -44,6 +44,7 @@ public:
 
 private:
     static constexpr int numVoices = 12;
+    static_assert (VoiceFilterBatch::maxVoices == numVoices);
 
     void loadVoice (int index) noexcept;
     void storeVoice (int index) noexcept;
@@ -51,7 +52,6 @@ private:
     void runSections() noexcept;
     void runFilters() noexcept;
 
-    VoiceManager& voiceManager;
     SynthVoice* voices[numVoices] {};
     uint32_t active = 0;
     uint32_t inBatches = 0;   // voices whose states are held by the batches
