@@ -23,17 +23,24 @@ scale=$EDITOR_DEFAULT_SCALE
 stored_keyboard_setting() {
   sed -n 's/.*name="keyboardvisible" val="\([^"]*\)".*/\1/p' "$(settings_file)" 2> /dev/null | grep . || echo none
 }
+keyboard_setting_is() { [ "$(stored_keyboard_setting)" = "$1" ]; }
+
+# click_keyboard_button <window size> <stored setting>: clicks SHOW/HIDE KEYB and waits for both
+# states the click must produce before anything else happens; a pause after them keeps the next
+# click on the same spot from reading as a double click, however fast the machine is.
+click_keyboard_button() {
+  click_design $KEYBOARD_BUTTON "$scale"
+  wait_for_size "X window after the click" "$1"
+  wait_until keyboard_setting_is "$2" || { echo "keyboardvisible is $(stored_keyboard_setting), not $2"; exit 1; }
+  sleep 1
+}
 
 echo "== SHOW/HIDE KEYB"
 fresh_home "$work/keyboard"
 start_editor "$work/keyboard.txt" "$plugin"
 check_size "X window before the click" "$(x_window_size "$WINDOW_ID")" "$(expected_size "$scale" 0)"
-click_design $KEYBOARD_BUTTON "$scale"
-wait_for_size "X window after the click" "$(expected_size "$scale" 1)"
-[ "$(stored_keyboard_setting)" = 1 ] || { echo "keyboardvisible is $(stored_keyboard_setting), not 1"; exit 1; }
-click_design $KEYBOARD_BUTTON "$scale"
-wait_for_size "X window after the second click" "$(expected_size "$scale" 0)"
-[ "$(stored_keyboard_setting)" = 0 ] || { echo "keyboardvisible is $(stored_keyboard_setting), not 0"; exit 1; }
+click_keyboard_button "$(expected_size "$scale" 1)" 1
+click_keyboard_button "$(expected_size "$scale" 0)" 0
 stop_editor
 check_size "editor at close" "$(sed -n 's/^closing 1: .*, editor \([0-9x]*\)$/\1/p' "$work/keyboard.txt")" \
   "$(expected_size "$scale" 0)"
@@ -42,9 +49,8 @@ echo "== drag on the master volume knob"
 fresh_home "$work/knob"
 start_editor "$work/knob.txt" "$plugin" --report-params
 drag_design $VOLUME_KNOB 0 -80 "$scale"
-# the end of the gesture reaches the host through the plug-in's message thread: give a slow
-# (sanitizer) build time to deliver it before the window closes
-sleep 1.5
+# The end of the gesture reaches the host through the plug-in's message thread: the tool waits
+# for every gesture begun to end before it closes the window and reports.
 stop_editor
 set -- $(param_values "$work/knob.txt" "$VOLUME_PARAMETER")
 [ $# -eq 2 ] || { echo "no report of $VOLUME_PARAMETER"; exit 1; }

@@ -12,6 +12,10 @@ EDITOR_DESIGN_HEIGHT_KEYBOARD=1004
 # The scale when none is stored.
 EDITOR_DEFAULT_SCALE=0.75
 
+# How long a wait for the state a real click or drag must produce may take, in seconds. Generous:
+# a sanitizer build on a loaded machine can take seconds to repaint and resize.
+X11_WAIT_SECONDS="${X11_WAIT_SECONDS:-60}"
+
 # In a build with AddressSanitizer: full stacks, so that lsan-x11.supp can name the framework's
 # one known leak by its function (other builds ignore these variables).
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0"
@@ -97,7 +101,7 @@ start_editor() {
   EDITOR_PID=$!
   tries=0
   until grep -q '^ready$' "$EDITOR_OUT" 2> /dev/null; do
-    if ! kill -0 "$EDITOR_PID" 2> /dev/null || [ $tries -ge 600 ]; then
+    if ! kill -0 "$EDITOR_PID" 2> /dev/null || [ $tries -ge $((X11_WAIT_SECONDS * 10)) ]; then
       cat "$EDITOR_OUT"; echo "the editor window did not come up"; exit 1
     fi
     tries=$((tries + 1)); sleep 0.1
@@ -105,21 +109,28 @@ start_editor() {
   WINDOW_ID=$(sed -n 's/^window 1: id \(0x[0-9a-f]*\),.*/\1/p' "$EDITOR_OUT")
   [ -n "$WINDOW_ID" ] || { cat "$EDITOR_OUT"; echo "the tool printed no window id"; exit 1; }
   # On a busy machine the window may be mapped and painted a little after the tool is ready.
-  tries=0
-  until xwininfo -id "$WINDOW_ID" 2> /dev/null | grep -q 'IsViewable'; do
-    [ $tries -ge 100 ] && { echo "window $WINDOW_ID never became viewable"; exit 1; }
-    tries=$((tries + 1)); sleep 0.1
-  done
+  wait_until window_is_viewable || { echo "window $WINDOW_ID never became viewable"; exit 1; }
   sleep 0.5
 }
 
-# wait_for_size <what> <expected "WxH">: waits up to 5 s for window WINDOW_ID to take the size
-# (a resize after a click reaches the server asynchronously), then checks it.
-wait_for_size() {
+window_is_viewable() { xwininfo -id "$WINDOW_ID" 2> /dev/null | grep -q 'IsViewable'; }
+
+# wait_until <command...>: polls the command every 0.1 s until it succeeds; false when it has not
+# within X11_WAIT_SECONDS.
+wait_until() {
   tries=0
-  while ! same_size "$(x_window_size "$WINDOW_ID")" "$2" && [ $tries -lt 50 ]; do
+  until "$@"; do
+    [ $tries -ge $((X11_WAIT_SECONDS * 10)) ] && return 1
     tries=$((tries + 1)); sleep 0.1
   done
+}
+
+window_has_size() { same_size "$(x_window_size "$WINDOW_ID")" "$1"; }
+
+# wait_for_size <what> <expected "WxH">: waits for window WINDOW_ID to take the size (a resize
+# after a click reaches the server asynchronously), then checks it.
+wait_for_size() {
+  wait_until window_has_size "$2" || true
   check_size "$1" "$(x_window_size "$WINDOW_ID")" "$2"
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
+#include <mutex>
 #include <set>
 
 #include "EditorWindow.h"
@@ -21,6 +22,8 @@ constexpr int settleMilliseconds = 300;
 constexpr int raiseMilliseconds = 300;
 // Time after closing for the adapters' pending messages.
 constexpr int afterCloseMilliseconds = 100;
+// The longest wait for a change gesture begun in the editor to reach its end at the host.
+constexpr double gestureEndSeconds = 60.0;
 
 struct EditorOptions
 {
@@ -31,6 +34,66 @@ struct EditorOptions
     int instances = 1;
     juce::String screenshotPath;
     bool reportParams = false;
+    bool play = false;
+};
+
+// Plays a hosted instance as a host's audio thread does while the editor is open: a block every
+// block's time, with no MIDI in (notes come from the editor's on-screen keyboard). Keeps the notes
+// the plug-in sends out (it echoes each note it plays) and the output's peak.
+class AudioThread : private juce::Thread
+{
+public:
+    explicit AudioThread (juce::AudioPluginInstance& p) : juce::Thread ("orvhost audio"), plugin (p)
+    {
+        startThread (juce::Thread::Priority::high);
+    }
+    ~AudioThread() override { stop(); }
+
+    void stop() { stopThread (10000); }
+
+    // "<notes played, space-separated or none>, peak <dBFS>"
+    juce::String report() const
+    {
+        std::lock_guard<std::mutex> guard (lock);
+        return (notes.isEmpty() ? juce::String ("none") : notes.joinIntoString (" ")) + ", peak "
+               + juce::String (juce::Decibels::gainToDecibels (peak, -200.0f), 1) + " dBFS";
+    }
+
+private:
+    void run() override
+    {
+        const int channels = juce::jmax (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels());
+        juce::AudioBuffer<float> buffer (channels, blockSize);
+        juce::MidiBuffer midi;
+        const double blockMilliseconds = 1000.0 * blockSize / sampleRate;
+        auto due = juce::Time::getMillisecondCounterHiRes();
+        while (! threadShouldExit())
+        {
+            buffer.clear();
+            midi.clear();
+            plugin.processBlock (buffer, midi);
+            {
+                std::lock_guard<std::mutex> guard (lock);
+                for (const auto event : midi)
+                    if (event.getMessage().isNoteOn())
+                        notes.add (juce::String (event.getMessage().getNoteNumber()));
+                for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+                    peak = juce::jmax (peak, buffer.getMagnitude (ch, 0, blockSize));
+            }
+            // Real time, without catching up after a late block (a slow build on a busy machine).
+            due += blockMilliseconds;
+            const auto now = juce::Time::getMillisecondCounterHiRes();
+            if (due > now)
+                wait ((int) (due - now));
+            else
+                due = now;
+        }
+    }
+
+    juce::AudioPluginInstance& plugin;
+    mutable std::mutex lock;
+    juce::StringArray notes;
+    float peak = 0.0f;
 };
 
 bool parseNumber (const juce::String& text, double& result)
@@ -70,6 +133,11 @@ bool parseOptions (const juce::StringArray& args, EditorOptions& options, juce::
         if (name == "--report-params")
         {
             options.reportParams = true;
+            continue;
+        }
+        if (name == "--play")
+        {
+            options.play = true;
             continue;
         }
         if (i + 1 >= args.size())
@@ -204,6 +272,7 @@ struct Instance
 {
     std::unique_ptr<HostSession> session;
     std::unique_ptr<ParameterWatch> watch;
+    std::unique_ptr<AudioThread> audio; // with --play; stopped before the session goes
     juce::Array<float> valuesAtOpen; // own parameters, when the first opening was shown
 };
 
@@ -249,6 +318,14 @@ bool runOpening (std::vector<Instance>& instances, const EditorOptions& options,
     std::cout << "ready" << std::endl;
 
     keepShowing (windows, options, juce::jmax (0.0, options.seconds - settleMilliseconds / 1000.0));
+    // Input sent just before the end (a slow build, a busy machine) is still handled, and the end
+    // of a gesture, which reaches the host through the plug-in's message thread, is delivered
+    // before the windows close.
+    pump (settleMilliseconds);
+    const auto gestureDeadline = juce::Time::getMillisecondCounterHiRes() + gestureEndSeconds * 1000.0;
+    for (auto& instance : instances)
+        while (instance.watch->hasOpenGesture() && juce::Time::getMillisecondCounterHiRes() < gestureDeadline)
+            pump (20);
 
     bool ok = true;
     for (size_t k = 0; k < windows.size(); ++k)
@@ -303,11 +380,13 @@ void printParameterReport (const std::vector<Instance>& instances)
 void printEditorUsage (std::ostream& out)
 {
     out << "       orvhost editor <plugin> [--seconds S] [--wait-for-file F] [--open-close N] [--instances N]\n"
-           "                      [--screenshot out.png] [--report-params]\n"
+           "                      [--screenshot out.png] [--report-params] [--play]\n"
            "    opens the editor in a window (on Linux, needs an X display) and keeps each opening on screen for S\n"
            "    seconds (default 1), or until file F exists; N openings in one process; N instances with\n"
            "    their editors open at once; a picture of the window at the end of the last opening\n"
-           "    (instance k > 1: out-k.png); the parameters' values when opened and when closed\n";
+           "    (instance k > 1: out-k.png); the parameters' values when opened and when closed; with --play,\n"
+           "    renders audio in real time while the editors are open and prints the notes each instance played\n"
+           "    and its peak\n";
 }
 
 int runEditor (const juce::StringArray& args)
@@ -339,6 +418,8 @@ int runEditor (const juce::StringArray& args)
             return 2;
         }
         instance.watch = std::make_unique<ParameterWatch> (*instance.session->getInstance());
+        if (options.play)
+            instance.audio = std::make_unique<AudioThread> (*instance.session->getInstance());
     }
     const auto& description = instances.front().session->getDescription();
     std::cout << "plugin: " << description.name << " (" << description.pluginFormatName << ")" << std::endl;
@@ -349,6 +430,12 @@ int runEditor (const juce::StringArray& args)
 
     if (options.reportParams && ok)
         printParameterReport (instances);
+    for (size_t k = 0; k < instances.size(); ++k)
+        if (instances[k].audio != nullptr)
+        {
+            instances[k].audio->stop();
+            std::cout << "played " << (k + 1) << ": notes " << instances[k].audio->report() << "\n";
+        }
     std::cout << "x errors ignored: " << DisplayAccess::errorSummary() << std::endl;
     return ok ? 0 : 1;
 }
