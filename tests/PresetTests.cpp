@@ -322,38 +322,3 @@ TEST (Presets, FactoryBankIsWellFormed)
     EXPECT_EQ (oneLevel, 40);
     EXPECT_EQ (defaults, 1);
 }
-
-TEST (Presets, EveryBankProgramSounds)
-{
-    useEmptyHome();
-    OrvCore core;
-    core.setRateAndBufferSizeDetails (44100.0, 512);
-    core.prepareToPlay (44100.0, 512);
-
-    juce::StringArray silent;
-    for (auto& file : presetFilesBelow (settingsPresetFolder()))
-    {
-        PresetFiles::load (file, core);
-        core.prepareToPlay (44100.0, 512);
-        juce::AudioBuffer<float> buffer (2, 512);
-        juce::MidiBuffer midi;
-        core.processBlock (buffer, midi); // the release of the last program's voices lands first
-        for (int note : { 48, 55, 64, 72 })
-            midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
-        float peak = 0.0f;
-        for (int block = 0; block < 40; ++block) // about half a second, keys held
-        {
-            core.processBlock (buffer, midi);
-            midi.clear();
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < buffer.getNumSamples(); ++i)
-                {
-                    ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i))) << file.getFullPathName();
-                    peak = juce::jmax (peak, std::abs (buffer.getSample (ch, i)));
-                }
-        }
-        if (peak < 0.01f || peak > 4.0f)
-            silent.add (file.getFileNameWithoutExtension() + " (" + juce::String (peak) + ")");
-    }
-    EXPECT_TRUE (silent.isEmpty()) << silent.joinIntoString (", ");
-}

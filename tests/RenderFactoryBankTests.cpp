@@ -1,8 +1,11 @@
-// Every program of the factory bank, loaded as a preset and played at C4 for two seconds, gives
-// finite audio that is audible and stays below full scale.
+// Every program of the factory bank, installed as a preset file, loaded and played at C4 for two
+// seconds, gives finite audio that is audible and stays below full scale. Rendering the whole bank
+// is slow in a sanitizer build: these tests carry the CTest label "slow", which the sanitizer
+// stages leave out; a sample of programs renders there instead.
 
 #include "RenderTestSupport.h"
 
+#include "processor/PresetFiles.h"
 #include "processor/ProgramXml.h"
 
 #include <OrvBinaryData.h>
@@ -50,31 +53,46 @@ std::vector<BankProgram> loadBank()
     return result;
 }
 
-struct FactoryBankShard : ::testing::TestWithParam<int> {};
-} // namespace
-
-TEST (RenderFactoryBank, BankIsPresentAndHoldsPrograms)
+// The preset files that a first start installs into a new home, in sorted order.
+juce::Array<juce::File> installedPresetFiles()
 {
-    EXPECT_GT (loadBank().size(), (size_t) 300);
+    useEmptyHome();
+    {
+        OrvCore firstStart;
+    }
+    auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".config/Brenwick/ORV-Q-7/presets");
+    auto files = folder.findChildFiles (juce::File::findFiles, true, "*.pq7k");
+    files.sort();
+    return files;
 }
 
-TEST_P (FactoryBankShard, EveryProgramIsFiniteAudibleAndBelowFullScale)
+struct FactoryBankShard : ::testing::TestWithParam<int> {};
+
+// Plays every step-th installed program from the first on, each loaded into one instance after
+// the other as a user steps through them (so a program that leaves state behind for the next one
+// shows too), and returns the programs whose C4 is not finite, silent or at full scale.
+std::string faultsOfInstalledPrograms (int first, int step)
 {
-    const auto bank = loadBank();
-    const int shard = GetParam();
     const double rate = 44100.0;
+    const int blockSize = 512;
     const int length = (int) (2.0 * rate);
+    const auto files = installedPresetFiles();
+    RenderRig rig (rate, blockSize);
+    if ((size_t) files.size() != loadBank().size())
+        return "the bank installed " + std::to_string (files.size()) + " files";
 
     std::ostringstream failures;
     int tried = 0, failed = 0;
-    for (size_t index = (size_t) shard; index < bank.size(); index += numShards)
+    for (int index = first; index < files.size(); index += step)
     {
-        const auto& program = bank[index];
-        RenderRig rig (rate, 512);
-        rig.core->loadPreset (program.document, "/factory/" + program.name + ".pq7k", program.name, false);
-        rig.preroll();
+        const auto& file = files.getReference (index);
+        PresetFiles::load (file, *rig.core);
+        rig.core->prepareToPlay (rate, blockSize);
+        rig.preroll(); // the release of the last program's voices lands first
         rig.noteOn (0, 60, 100.0f / 127.0f);
         const auto out = rig.render (length);
+        rig.noteOff (0, 60);
+        rig.render (blockSize);
         ++tried;
 
         const bool finite = finiteAll (out);
@@ -90,11 +108,30 @@ TEST_P (FactoryBankShard, EveryProgramIsFiniteAudibleAndBelowFullScale)
         if (! fault.empty())
         {
             ++failed;
-            failures << "  #" << index << " \"" << program.name << "\": " << fault << "\n";
+            failures << "  #" << index << " " << file.getFullPathName().toStdString() << ": " << fault << "\n";
         }
     }
+    if (failed == 0)
+        return {};
+    return "failing programs (" + std::to_string (failed) + " of " + std::to_string (tried) + "):\n" + failures.str();
+}
+} // namespace
 
-    EXPECT_EQ (failed, 0) << "failing programs (" << failed << " of " << tried << "):\n" << failures.str();
+TEST (RenderFactoryBank, BankIsPresentAndHoldsPrograms)
+{
+    EXPECT_GT (loadBank().size(), (size_t) 300);
+}
+
+// The whole bank, rendered once, in shards that run in parallel (label "slow").
+TEST_P (FactoryBankShard, EveryProgramIsFiniteAudibleAndBelowFullScale)
+{
+    EXPECT_EQ (faultsOfInstalledPrograms (GetParam(), numShards), "");
+}
+
+// A sample of a dozen programs across the bank, for the sanitizer builds.
+TEST (RenderFactoryBank, SampleOfProgramsIsFiniteAudibleAndBelowFullScale)
+{
+    EXPECT_EQ (faultsOfInstalledPrograms (5, 29), "");
 }
 
 INSTANTIATE_TEST_SUITE_P (RenderFactoryBank, FactoryBankShard, ::testing::Range (0, numShards));

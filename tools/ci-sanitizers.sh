@@ -1,7 +1,7 @@
 #!/bin/sh
-# Builds the test program with AddressSanitizer (plus UndefinedBehaviorSanitizer) and with
-# ThreadSanitizer, each in its own build folder, and runs the multi-threaded stress test under
-# both. The thread run reads tests/tsan.supp, which names the few plain engine fields that
+# Builds the multi-threaded stress test (its own small program, orv_stress_tests) with
+# AddressSanitizer (plus UndefinedBehaviorSanitizer) and with ThreadSanitizer, each in its own
+# build folder, and runs it under both. The thread run reads tests/tsan.supp, which names the few plain engine fields that
 # listeners are allowed to write while the render reads them.
 #
 #   tools/ci-sanitizers.sh                 both sanitizers
@@ -24,7 +24,7 @@ build () {
     dir=$1
     sanitize=$2
     cmake -S "$root" -B "$root/$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_SANITIZE="$sanitize" >/dev/null
-    cmake --build "$root/$dir" -j"$jobs" --target orv_tests
+    cmake --build "$root/$dir" -j"$jobs" --target orv_stress_tests
 }
 
 check_output () {
@@ -40,7 +40,7 @@ if [ "$which" = both ] || [ "$which" = address ]; then
     log="$scratch/asan.log"
     status=0
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-        "$root/build-asan/tests/orv_tests" --gtest_filter="$filter" >"$log" 2>&1 || status=$?
+        "$root/build-asan/tests/orv_stress_tests" --gtest_filter="$filter" >"$log" 2>&1 || status=$?
     cat "$log"
     [ "$status" -eq 0 ] || { echo "address sanitizer run failed ($status)" >&2; exit 1; }
     check_output "$log"
@@ -51,7 +51,7 @@ if [ "$which" = both ] || [ "$which" = thread ]; then
     log="$scratch/tsan.log"
     status=0
     TSAN_OPTIONS="suppressions=$root/tests/tsan.supp halt_on_error=1 second_deadlock_stack=1" \
-        "$root/build-tsan/tests/orv_tests" --gtest_filter="$filter" >"$log" 2>&1 || status=$?
+        "$root/build-tsan/tests/orv_stress_tests" --gtest_filter="$filter" >"$log" 2>&1 || status=$?
     cat "$log"
     [ "$status" -eq 0 ] || { echo "thread sanitizer run failed ($status)" >&2; exit 1; }
     check_output "$log"

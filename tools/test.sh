@@ -1,12 +1,13 @@
 #!/bin/sh
 # Installs what the tests need, builds everything and runs the whole test suite:
-#   1. the Release build with every test (unit tests, real hosts' scanners, the host tool), then
-#      the editor window tests (label x11) on a virtual X display;
+#   1. the Release build with every test: unit tests, the whole-bank renders (label slow), real
+#      hosts' scanners, the host tool, and the editor window tests (label x11), each of those on a
+#      virtual X display of its own (tests/with_x_display.sh), all in parallel;
 #   2. the Windows x86-64 cross build (tools/build-windows.sh) and its tests: its DLLs' imports,
 #      and its host tool under wine64 against the Linux build of stage 1;
-#   3. the unit tests and the editor window tests again under AddressSanitizer and
-#      UndefinedBehaviorSanitizer;
-#   4. the multi-threaded stress test under ThreadSanitizer;
+#   3. the unit tests (without the whole-bank renders) and the editor window tests again under
+#      AddressSanitizer and UndefinedBehaviorSanitizer;
+#   4. the multi-threaded stress test (its own small program) under ThreadSanitizer;
 #   5. the fuzzer over the host-state and program readers, for a bounded time.
 # Each stage prints its time. Environment: JOBS (default: all cores), FUZZ_SECONDS (default 60),
 # BUILD_DIR (default build), WIN_BUILD_DIR (default build-win).
@@ -23,8 +24,6 @@ export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 TMP_HOME="$(mktemp -d)"
 trap 'rm -rf "$TMP_HOME"' EXIT
 in_tmp_home() { HOME="$TMP_HOME" XDG_CACHE_HOME="$TMP_HOME/.cache" "$@"; }
-# The editor window tests open real windows: each run gets a virtual X display of its own.
-on_virtual_display() { xvfb-run -a -s "-screen 0 1920x1200x24" "$@"; }
 
 START=$(date +%s)
 STAGE_START=$START
@@ -37,9 +36,7 @@ stage_done() {
 echo "== Release build and tests"
 cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release
 cmake --build "$BUILD_DIR" -j "$JOBS"
-(cd "$BUILD_DIR" && in_tmp_home ctest -j "$JOBS" -LE x11 --output-on-failure)
-echo "== Editor windows on a virtual X display"
-(cd "$BUILD_DIR" && in_tmp_home on_virtual_display ctest -L x11 --output-on-failure)
+(cd "$BUILD_DIR" && in_tmp_home ctest -j "$JOBS" --output-on-failure)
 stage_done "the Release stage"
 
 echo "== Windows cross build, and its tests under wine64"
@@ -51,11 +48,9 @@ stage_done "the Windows tests"
 
 echo "== Unit tests and editor windows under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_SANITIZE=address,undefined
-cmake --build build-asan -j "$JOBS" --target orv_tests orv_x11_tests orvhost OrvQ7_VST3 OrvQ7_VST
+cmake --build build-asan -j "$JOBS" --target orv_tests orv_stress_tests orv_x11_tests orvhost OrvQ7_VST3 OrvQ7_VST
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    in_tmp_home ctest -j "$JOBS" -L unit --output-on-failure)
-(cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    in_tmp_home on_virtual_display ctest -L x11 --output-on-failure)
+    in_tmp_home ctest -j "$JOBS" -L '^(unit|x11)$' --output-on-failure)
 stage_done "the sanitizer stage"
 
 echo "== Stress test under ThreadSanitizer"
