@@ -8,6 +8,7 @@
 #include "processor/OrvCore.h"
 #include "processor/Params.h"
 #include "ui/controls/OrvLookAndFeel.h"
+#include "ui/editor/FilterSectionLayout.h"
 #include "ui/editor/FrontPanelLayout.h"
 #include "ui/editor/LayerPanelLayout.h"
 #include "ui/editor/OrvScalableComponent.h"
@@ -71,8 +72,9 @@ void addControlTexts (std::vector<DrawnText>& texts, const ControlEntry& control
         texts.push_back ({ item, Slot::dejavuBold }); // combo box items
 }
 
-// What the front panel draws, gathered from the tables it is built and painted from.
-std::vector<DrawnText> frontPanelTexts (OrvCore& core)
+// What the editor draws, gathered where possible from the tables its panels are built and painted
+// from.
+std::vector<DrawnText> editorTexts (OrvCore& core)
 {
     std::vector<DrawnText> texts;
     texts.push_back ({ OrvScalableComponent::logoText, Slot::arialBlack });
@@ -98,6 +100,21 @@ std::vector<DrawnText> frontPanelTexts (OrvCore& core)
                 texts.push_back ({ text, Slot::arial });
             texts.push_back ({ item.caption, Slot::dejavuBold });
         }
+
+    // the filter, amplifier and envelope sections: titles, captions, switch captions, arrow tags
+    for (const auto& section : { hpfSectionLayout(), vcfSectionLayout(), vcaSectionLayout(),
+                                 envelopeSectionLayout ("1"), envelopeSectionLayout ("2") })
+    {
+        texts.push_back ({ section.title, Slot::dejavuBold });
+        for (const auto& item : section.controls)
+        {
+            addControlTexts (texts, item.control);
+            for (auto* text : { item.caption, item.switchTop, item.switchBottom })
+                texts.push_back ({ text, Slot::dejavuBold });
+            for (const auto& tag : item.tags)
+                texts.push_back ({ tag.text, Slot::dejavuBold });
+        }
+    }
 
     // the display: every parameter's name, upper-cased with a colon, and its value texts
     for (auto* p : core.getParameters())
@@ -146,7 +163,7 @@ TEST (FontGlyphs, EveryCharacterTheEditorDrawsIsInItsFontsCharacterMap)
 {
     orvtest::useFreshHome();
     OrvCore core;
-    const auto texts = frontPanelTexts (core);
+    const auto texts = editorTexts (core);
     ASSERT_GT (texts.size(), 500u);
 
     std::map<Slot, std::unique_ptr<CharacterMap>> maps;
