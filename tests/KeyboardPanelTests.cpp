@@ -124,6 +124,23 @@ TEST (KeyboardPanel, ResizeLaysOutKeysAndWheelsAndScrollsBackToC2)
     }
 }
 
+TEST (KeyboardPanel, ShowingOrHidingTheModulationWheelLaysThePanelOutAgain)
+{
+    PanelRig rig (false); // placed while the modulation wheel is hidden, as the panel is built
+    auto& keyboard = rig.panel.getKeyboard();
+    auto& wheel = rig.panel.getModulationWheel();
+    EXPECT_EQ (keyboard.getBounds(), juce::Rectangle<int> (46, 0, 1548, 168));
+
+    wheel.setVisible (true);
+    EXPECT_EQ (keyboard.getBounds(), juce::Rectangle<int> (108, 0, 1486, 168));
+    EXPECT_EQ (wheel.getBounds(), juce::Rectangle<int> (46, 10, 26, 148));
+    EXPECT_FALSE (keyboard.getBounds().intersects (wheel.getBounds()));
+    EXPECT_EQ (keyboard.getKeyWidth(), 36.0f);
+
+    wheel.setVisible (false);
+    EXPECT_EQ (keyboard.getBounds(), juce::Rectangle<int> (46, 0, 1548, 168));
+}
+
 TEST (KeyboardPanel, BuiltForMousePlayOnly)
 {
     PanelRig rig;

@@ -23,10 +23,12 @@ OrvKeyboardComponent::OrvKeyboardComponent (juce::MidiKeyboardState& keyboardSta
                                                                        modulationWheel);
     pitchWheelAttachment = std::make_unique<OrvSliderAttachment> (display, parameters, "pitchwheel", pitchWheel);
     pitchWheel.setSpringsBack (true);
+    modulationWheel.addComponentListener (this);
 }
 
 OrvKeyboardComponent::~OrvKeyboardComponent()
 {
+    modulationWheel.removeComponentListener (this);
     pitchWheelAttachment.reset();
     modulationWheelAttachment.reset();
 }
@@ -54,6 +56,12 @@ void OrvKeyboardComponent::resized()
     pitchWheel.setBounds (KeyboardLayout::pitchWheelBounds (getHeight()));
     modulationWheel.setBounds (KeyboardLayout::modulationWheelBounds (getHeight()));
     keyboard.setLowestVisibleKey (KeyboardLayout::lowestVisibleKey);
+}
+
+void OrvKeyboardComponent::componentVisibilityChanged (juce::Component&)
+{
+    // The keyboard's left edge depends on whether the modulation wheel shows.
+    resized();
 }
 
 void OrvKeyboardComponent::updateKeyboardColours()

@@ -9,8 +9,11 @@
 // left. The keyboard plays into the processor's MIDI keyboard state; the wheels are bound to
 // "pitchwheel" and "modulationwheel" and report to the given display, which must outlive the
 // panel. The modulation wheel starts hidden; the owner shows it. Every layout fits the white keys
-// to the panel's width and scrolls the keyboard back to note 36. Message thread only.
-class OrvKeyboardComponent : public juce::Component
+// to the panel's width and scrolls the keyboard back to note 36; showing or hiding the modulation
+// wheel lays the panel out again, so the keyboard always starts right of the wheels that are
+// visible. Message thread only.
+class OrvKeyboardComponent : public juce::Component,
+                             private juce::ComponentListener
 {
 public:
     OrvKeyboardComponent (juce::MidiKeyboardState& keyboardState, juce::AudioProcessorValueTreeState& parameters,
@@ -34,6 +37,8 @@ public:
     OrvModulationSlider& getPitchWheel() noexcept { return pitchWheel; }
 
 private:
+    void componentVisibilityChanged (juce::Component&) override;
+
     // Declared in this order so the attachments go before the wheels they bind.
     OrvMidiKeyboardComponent keyboard;
     OrvModulationSlider modulationWheel;

@@ -14,18 +14,24 @@ OrvLookAndFeel::FontSlot OrvLookAndFeel::fontSlotForName (const juce::String& na
     return FontSlot::dejavuBook;
 }
 
-juce::Typeface::Ptr OrvLookAndFeel::createTypeface (FontSlot slot)
+OrvLookAndFeel::FontData OrvLookAndFeel::fontData (FontSlot slot) noexcept
 {
     using namespace OrvBinaryData;
     switch (slot)
     {
-        case FontSlot::arial: return juce::Typeface::createSystemTypefaceFor (LiberationSansBold_ttf, (size_t) LiberationSansBold_ttfSize);
-        case FontSlot::arialBlack: return juce::Typeface::createSystemTypefaceFor (LatoBlack_ttf, (size_t) LatoBlack_ttfSize);
-        case FontSlot::dejavuBold: return juce::Typeface::createSystemTypefaceFor (DejaVuSansBold_ttf, (size_t) DejaVuSansBold_ttfSize);
-        case FontSlot::lcd: return juce::Typeface::createSystemTypefaceFor (DSEG14ClassicRegular_ttf, (size_t) DSEG14ClassicRegular_ttfSize);
+        case FontSlot::arial: return { LiberationSansBold_ttf, (size_t) LiberationSansBold_ttfSize };
+        case FontSlot::arialBlack: return { LatoBlack_ttf, (size_t) LatoBlack_ttfSize };
+        case FontSlot::dejavuBold: return { DejaVuSansBold_ttf, (size_t) DejaVuSansBold_ttfSize };
+        case FontSlot::lcd: return { DSEG14ClassicRegular_ttf, (size_t) DSEG14ClassicRegular_ttfSize };
         case FontSlot::dejavuBook: break;
     }
-    return juce::Typeface::createSystemTypefaceFor (DejaVuSans_ttf, (size_t) DejaVuSans_ttfSize);
+    return { DejaVuSans_ttf, (size_t) DejaVuSans_ttfSize };
+}
+
+juce::Typeface::Ptr OrvLookAndFeel::createTypeface (FontSlot slot)
+{
+    const auto font = fontData (slot);
+    return juce::Typeface::createSystemTypefaceFor (font.data, font.size);
 }
 
 juce::Typeface::Ptr OrvLookAndFeel::getTypefaceForFont (const juce::Font& font)

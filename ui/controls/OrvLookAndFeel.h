@@ -20,6 +20,14 @@ public:
     static FontSlot fontSlotForName (const juce::String& typefaceName);
     static juce::Typeface::Ptr createTypeface (FontSlot slot);
 
+    // The embedded TrueType file of a slot.
+    struct FontData
+    {
+        const void* data;
+        size_t size;
+    };
+    static FontData fontData (FontSlot slot) noexcept;
+
     // Sets the whole colour scheme of the framework widgets.
     void applyColourScheme();
     void applyLabelColour();

@@ -53,15 +53,13 @@ LayerControl textButton (const char* base, juce::Rectangle<int> bounds, const ch
 
 LayerControl ledRow (const char* base, juce::Point<int> position, int buttons, juce::uint32 capColour)
 {
-    const juce::Rectangle<int> placeOnly (position.x, position.y, 0, 0);
-    const juce::Colour cap (capColour);
-    return plain ({ base, BindingScope::layer, ControlKind::ledRow, placeOnly, buttons, {}, cap, {} });
+    return plain (ledCapsRow (base, buttons, juce::Colour (capColour), position));
 }
 
 LayerControl comboBox (const char* base, BindingScope scope, juce::Rectangle<int> bounds,
-                       juce::StringArray items)
+                       const juce::StringArray& items)
 {
-    return plain ({ base, scope, ControlKind::comboBox, bounds, 0, {}, {}, std::move (items) });
+    return plain (comboBoxRow (base, items, bounds, scope));
 }
 } // namespace
 

@@ -10,7 +10,9 @@
 #include "ui/controls/OrvSliderAttachment.h"
 #include "ui/controls/OrvSwitches.h"
 #include "ui/controls/PanelPalette.h"
+#include "ui/editor/FrontPanelLayout.h"
 #include "ui/editor/PanelBindings.h"
+#include "ui/editor/PanelControls.h"
 #include "ui/presets/PresetComponent.h"
 #include <memory>
 
@@ -59,7 +61,15 @@ public:
     OrvLayerComponent* getShownLayerPanel() const noexcept;
     PresetComponent& getPresetBox() noexcept { return presetBox; }
     const juce::Label& getTuningNameLabel() const noexcept { return tuningNameLabel; }
-    const PanelBindingList& getOwnBindings() const noexcept { return bindings; }
+
+    // The front panel's own controls and the parameters they drive: top bar, left column, bottom row.
+    PanelBindingList getOwnBindings() const;
+
+    // The front panel's own controls, built from the tables of FrontPanelLayout: the control at an
+    // index of FrontPanelLayout::TopBar, LeftColumn or BottomRow.
+    juce::Component& getTopBarControl (size_t index) const { return topBar[index]; }
+    juce::Component& getLeftColumnControl (size_t index) const { return leftColumn[index]; }
+    juce::Component& getBottomRowControl (size_t index) const { return bottomRow[index]; }
 
     // The product name in the logo face, at most as wide as the left column (x 18 to the rule).
     static const char* const logoText;
@@ -88,40 +98,20 @@ private:
     void setServiceMode (bool on);
     void refreshServiceRows();
 
-    template <typename Control>
-    Control& placeSlider (std::unique_ptr<Control>& holder, std::unique_ptr<Control> control, juce::Rectangle<int> bounds,
-                          const juce::String& parameterId);
-
-    juce::AudioProcessorValueTreeState& parameterTree();
+    static void addRange (PanelControls& controls, const std::vector<FrontPanelLayout::Control>& table, size_t from,
+                          size_t to);
 
     // Members in the order the panel builds and tears them down.
     juce::Label tuningNameLabel;
     PresetComponent presetBox;
     std::unique_ptr<OrvPresetBrowserComponent> presetBrowser;
-    OrvTextButton midiLearnButton, midiClearButton, midiLockButton, panelButton, serviceButton, serviceLockButton,
-        mpeButton;
-    std::unique_ptr<OrvIconButtonComponent> fileButton, saveButton, undoButton, redoButton;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> mpeAttachment, midiLearnAttachment,
-        midiClearAttachment, midiLockAttachment, panelModeAttachment;
     OrvDisplay display;
     OrvKeyboardComponent keyboardPanel;
 
-    std::unique_ptr<FilmStripKnob> volumeKnob, balanceKnob, tuneKnob, octaveKnob, portamentoAmountKnob;
-    std::unique_ptr<OrvSwitchSlider> portamentoModeSwitch;
-    std::unique_ptr<OrvTextButton> portamentoTimeButton;
-    std::unique_ptr<OrvComboBox> voicesCombo;
-    std::unique_ptr<ImageSlider> pitchVcoFader;
-    std::unique_ptr<OrvSwitchSlider> pitchDestinationSwitch;
-    std::unique_ptr<ImageSlider> pitchVcfFader, lfoVcoFader, lfoVcfFader;
-    std::unique_ptr<OrvButtonToggleSlider> panelSwitch;
-    std::unique_ptr<OrvIconButtonComponent> loadButton, copyButton, pasteButton;
-    std::unique_ptr<OrvButtonToggleSlider> keyModeRow;
-    std::unique_ptr<OrvToggleButton> holdLowerButton, holdUpperButton;
-
-    std::vector<std::unique_ptr<OrvSliderAttachment>> sliderAttachments;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> portamentoTimeAttachment, holdLowerAttachment,
-        holdUpperAttachment;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> voicesAttachment;
+    // The tables the controls were built from (their texts are painted around them), then the
+    // controls with their attachments.
+    std::vector<FrontPanelLayout::Control> topBarTable, leftColumnTable, bottomRowTable;
+    PanelControls topBar, leftColumn, bottomRow;
 
     std::unique_ptr<OrvLayerComponent> lowerPanel, upperPanel;
     std::unique_ptr<PresetBrowser> presetLoader;
@@ -129,7 +119,6 @@ private:
     bool programNameChanged = false;
     OrvCore* core = nullptr;
     std::unique_ptr<ServiceControlDialog> serviceDialog;
-    PanelBindingList bindings;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvScalableComponent)
 };

@@ -33,25 +33,27 @@ void OrvScalableComponent::buttonClicked (juce::Button* button)
     const bool pressed = button->getToggleState();
     auto* tuningSet = core->engine->getState()->tuningSet;
 
-    if (button == &serviceButton && pressed)
+    const auto is = [this, button] (Action action) { return button == &getActionButton (action); };
+
+    if (is (Action::serviceMode) && pressed)
         setServiceMode (! core->engine->getState()->serviceDialogShown.load());
-    if (button == &serviceLockButton)
-        tuningSet->locked = serviceLockButton.getToggleState();
-    if (button == copyButton.get() && pressed)
+    if (is (Action::serviceLock))
+        tuningSet->locked = pressed;
+    if (is (Action::copy) && pressed)
         juce::SystemClipboard::copyTextToClipboard (createLayerClipboardText());
-    if (button == pasteButton.get() && pressed)
+    if (is (Action::paste) && pressed)
         applyLayerClipboardText (juce::SystemClipboard::getTextFromClipboard());
-    if (button == fileButton.get() && pressed)
+    if (is (Action::file) && pressed)
         showPresetBrowser (false);
     // The save icon shares the preset menu's dialogs, so only one file dialog is ever open.
-    if (button == saveButton.get() && pressed && presetBox.getChooser() != nullptr)
+    if (is (Action::save) && pressed && presetBox.getChooser() != nullptr)
         savePresetWithDialog (*core, presetBox.getChooser()->getDialogs(),
                               [box = &presetBox] { box->getChooser()->updateProgramName(); });
-    if (button == loadButton.get() && pressed)
+    if (is (Action::load) && pressed)
         showPresetBrowser (true);
-    if (button == undoButton.get() && pressed)
+    if (is (Action::undo) && pressed)
         core->params->undoManager.undo();
-    if (button == redoButton.get() && pressed)
+    if (is (Action::redo) && pressed)
         core->params->undoManager.redo();
 }
 
@@ -114,8 +116,8 @@ void OrvScalableComponent::timerCallback()
         refreshServiceRows();
     tuningNameLabel.setText (core->engine->getState()->tuningName.get(), juce::dontSendNotification);
     undo.beginNewTransaction();
-    undoButton->setEnabled (undo.canUndo());
-    redoButton->setEnabled (undo.canRedo());
+    getActionButton (Action::undo).setEnabled (undo.canUndo());
+    getActionButton (Action::redo).setEnabled (undo.canRedo());
 }
 
 juce::String OrvScalableComponent::createLayerClipboardText() const

@@ -62,62 +62,61 @@ void OrvScalableComponent::paint (juce::Graphics& g)
         g.setColour (captionColour.withAlpha ((juce::uint8) 0x14));
         g.fillRect (knobRowBand (upperPanel->getPanKnob().getBounds(), getWidth()));
     }
-    if (volumeKnob == nullptr)
+    using namespace FrontPanelLayout;
+    if (leftColumn.size() < LeftColumn::count || bottomRow.size() < BottomRow::count)
         return;
 
-    struct KnobCaption
+    for (auto i : { LeftColumn::volume, LeftColumn::balance, LeftColumn::tune, LeftColumn::octave,
+                    LeftColumn::portamentoAmount })
     {
-        const juce::Component& knob;
-        const char *left, *right, *caption;
-        int raise;
-    };
-    const KnobCaption knobs[] = { { *volumeKnob, "0", "10", "VOLUME", 28 },
-                                  { *balanceKnob, "LOWER", "UPPER", "BALANCE", 28 },
-                                  { *tuneKnob, "-", "+", "MASTER\nTUNE", 7 },
-                                  { *octaveKnob, "-4", "+4", "OCTAVE", 7 },
-                                  { *portamentoAmountKnob, "0", "10", "PORTAMENTO", 7 } };
-    for (const auto& k : knobs)
-    {
-        drawKnobScale (g, k.knob, scaleColour, 12, k.left, k.right);
-        drawControlCaption (g, k.knob, k.caption, captionColour, k.raise, 0);
+        const auto& item = leftColumnTable[i];
+        drawKnobScale (g, leftColumn[i], scaleColour, 12, item.marks[0], item.marks[1]);
+        drawControlCaption (g, leftColumn[i], item.caption, captionColour, item.captionRaise, 0);
     }
-    drawControlCaption (g, *voicesCombo, "VOICES", captionColour, 7, 0);
-    drawFourCaptions (g, *portamentoModeSwitch, { "UPPER ONLY", "AUTO", "ON", "OFF" }, captionColour);
+    const auto& voices = leftColumnTable[LeftColumn::voices];
+    drawControlCaption (g, leftColumn[LeftColumn::voices], voices.caption, captionColour, voices.captionRaise, 0);
+    drawFourCaptions (g, leftColumn[LeftColumn::portamentoMode], leftColumnTable[LeftColumn::portamentoMode].marks,
+                      captionColour);
 
-    drawFaderScale (palette, g, *pitchVcoFader, "24", "12", "0", true, false);
+    const auto& pitchVco = leftColumn[LeftColumn::pitchVco];
+    const auto& pitchVcoMarks = leftColumnTable[LeftColumn::pitchVco].marks;
+    drawFaderScale (palette, g, pitchVco, pitchVcoMarks[0], pitchVcoMarks[1], pitchVcoMarks[2], true, false);
 
-    const auto& dest = *pitchDestinationSwitch;
+    const auto& dest = leftColumn[LeftColumn::pitchDestination];
+    const auto& destinationMarks = leftColumnTable[LeftColumn::pitchDestination].marks;
     g.setColour (captionColour);
     g.setFont (juce::Font ("dejavubold", 10.0f, juce::Font::bold));
     const int captionX = dest.getX() + dest.getWidth() - 3;
-    const std::pair<const char*, int> destinations[] = { { "VCO-1", dest.getY() },
-                                                         { "BOTH", dest.getY() + dest.getHeight() / 2 - 9 },
-                                                         { "VCO-2", dest.getY() + dest.getHeight() - 16 } };
-    for (const auto& [text, top] : destinations)
-        g.drawFittedText (text, captionX, top, 50, 20, juce::Justification::centredLeft, 2);
+    const int tops[] = { dest.getY(), dest.getY() + dest.getHeight() / 2 - 9, dest.getY() + dest.getHeight() - 16 };
+    for (int i = 0; i < 3; ++i)
+        g.drawFittedText (destinationMarks[i], captionX, tops[i], 50, 20, juce::Justification::centredLeft, 2);
 
-    drawFaderScale (palette, g, *pitchVcfFader, "10", "5", "0", true, true, lfoVcfFader.get());
-    drawControlCaption (g, *pitchVcoFader, "VCO", captionColour, 0, 0);
-    drawControlCaption (g, *pitchVcfFader, "VCF", captionColour, 0, 0);
-    drawControlCaption (g, *lfoVcoFader, "LFO\nVCO", captionColour, 0, 0);
-    drawControlCaption (g, *lfoVcfFader, "LFO\nVCF", captionColour, 0, 0);
+    const auto& pitchVcfMarks = leftColumnTable[LeftColumn::pitchVcf].marks;
+    drawFaderScale (palette, g, leftColumn[LeftColumn::pitchVcf], pitchVcfMarks[0], pitchVcfMarks[1], pitchVcfMarks[2],
+                    true, true, &leftColumn[LeftColumn::lfoVcf]);
+    for (auto i : { LeftColumn::pitchVco, LeftColumn::pitchVcf, LeftColumn::lfoVco, LeftColumn::lfoVcf })
+        drawControlCaption (g, leftColumn[i], leftColumnTable[i].caption, captionColour, 0, 0);
 
     g.setColour (captionColour);
-    const float foot = (float) (pitchVcoFader->getBottom() - 5);
+    const float foot = (float) (pitchVco.getBottom() - 5);
     const float line = foot + 8.0f;
-    drawFaderPairBracket (g, *pitchVcoFader, *pitchVcfFader, foot, line, "PITCH WHEEL", captionColour);
-    drawFaderPairBracket (g, *lfoVcoFader, *lfoVcfFader, foot, line, "MOD WHEEL", captionColour);
+    for (const auto& pair : faderPairs())
+        drawFaderPairBracket (g, leftColumn[pair.first], leftColumn[pair.second], foot, line, pair.caption,
+                              captionColour);
 
-    const float c = (float) (portamentoTimeButton->getX() + portamentoTimeButton->getWidth() / 2);
-    const float t = (float) (portamentoTimeButton->getBottom() + 5);
+    const auto& time = leftColumn[LeftColumn::portamentoTime];
+    const float c = (float) (time.getX() + time.getWidth() / 2);
+    const float t = (float) (time.getBottom() + 5);
     juce::Path connector;
     connector.startNewSubPath (c, t);
     connector.lineTo (c, t + 10.0f);
     connector.lineTo (c - 80.0f, t + 10.0f);
     g.strokePath (connector, juce::PathStrokeType (1.5f));
 
-    drawButtonRowCaptions (palette, g, *keyModeRow, 60.0f, "KEY MODE", { "DUAL", "SPLIT", "WHOLE" }, false);
-    drawButtonRowCaptions (palette, g, *panelSwitch, 84.0f, "PANEL SELECT", { "LOWER", "UPPER", "LOAD", "COPY", "PASTE" },
-                           false);
-    drawButtonRowCaptions (palette, g, *holdLowerButton, 34.0f, "HOLD", { "LOWER", "UPPER" }, false);
+    const std::pair<size_t, float> rows[] = { { BottomRow::keyMode, 60.0f },
+                                              { BottomRow::panelSwitch, 84.0f },
+                                              { BottomRow::holdLower, 34.0f } };
+    for (const auto& [index, plateWidth] : rows)
+        drawButtonRowCaptions (palette, g, bottomRow[index], plateWidth, bottomRowTable[index].caption,
+                               bottomRowTable[index].marks, false);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/controls/OrvIcons.h"
 #include "ui/controls/OrvSliderAttachment.h"
 #include "ui/editor/PanelBindings.h"
 #include <memory>
@@ -10,25 +11,32 @@ class OrvDisplay;
 // The kinds of control a panel builds from its control table.
 enum class ControlKind
 {
-    fader,        // ImageSlider with its default settings
-    switchSlider, // OrvSwitchSlider with `count` positions
-    knob,         // FilmStripKnob with `count` frames
-    textButton,   // OrvTextButton toggling on click, with the caption `text`
-    ledRow,       // OrvButtonToggleSlider of `count` LED buttons with the cap `colour`; it keeps its own size
-    comboBox      // OrvComboBox with the panel look and the `items`, ids 1, 2, ... in order
+    fader,           // ImageSlider; `count` > 0 gives it that many steps for shift-snapping
+    switchSlider,    // OrvSwitchSlider with `count` positions
+    knob,            // FilmStripKnob with `count` frames
+    textButton,      // OrvTextButton toggling on click, with the caption `text`
+    momentaryButton, // OrvTextButton on only while held, with the caption `text`
+    iconButton,      // OrvIconButtonComponent (momentary) showing `icon` in `colour`
+    ledRow,          // OrvButtonToggleSlider of `count` LED buttons with the cap `colour`; it keeps its own size
+    ledToggle,       // OrvToggleButton, one LED cap with the cap `colour`; it keeps its own size
+    comboBox         // OrvComboBox with the panel look and the `items`, ids 1, 2, ... in order, so an
+                     // attachment shows a parameter's step v as the item v + 1
 };
 
-// One row of a panel's control table: what to build, where, and which parameter it drives.
+// One row of a panel's control table: what to build, where, and which parameter it drives. A row
+// with an empty base drives no parameter: its control is built and placed but not bound, and its
+// owner listens to it.
 struct ControlEntry
 {
     const char* base = "";
     BindingScope scope = BindingScope::layer;
     ControlKind kind = ControlKind::fader;
-    juce::Rectangle<int> bounds; // an LED row uses only the position
+    juce::Rectangle<int> bounds; // LED rows and LED toggles use only the position
     int count = 0;
     juce::String text;
     juce::Colour colour;
     juce::StringArray items;
+    OrvIcons::Icon icon = OrvIcons::Icon::file;
 };
 
 // Table rows of the common kinds; the members they do not name keep their defaults.
@@ -40,6 +48,15 @@ ControlEntry knobRow (const char* base, int frames, juce::Rectangle<int> bounds,
                      BindingScope scope = BindingScope::layer);
 ControlEntry textButtonRow (const char* base, const juce::String& caption, juce::Rectangle<int> bounds,
                            BindingScope scope = BindingScope::layer);
+ControlEntry momentaryButtonRow (const char* base, const juce::String& caption, juce::Rectangle<int> bounds,
+                                BindingScope scope = BindingScope::layer);
+ControlEntry iconButtonRow (OrvIcons::Icon icon, juce::Colour colour, juce::Rectangle<int> bounds);
+ControlEntry ledCapsRow (const char* base, int buttons, juce::Colour capColour, juce::Point<int> position,
+                       BindingScope scope = BindingScope::layer);
+ControlEntry ledToggleRow (const char* base, juce::Colour capColour, juce::Point<int> position,
+                          BindingScope scope = BindingScope::layer);
+ControlEntry comboBoxRow (const char* base, const juce::StringArray& items, juce::Rectangle<int> bounds,
+                         BindingScope scope = BindingScope::layer);
 
 // The parameter tree a panel binds to: that of the processor the display was built for, or null
 // for a display on a bare model (the panel's controls then stay unbound).
@@ -58,7 +75,7 @@ public:
                    int envelopeNumber = 0);
     ~PanelControls();
 
-    // Builds, places, shows and binds one control; returns it.
+    // Builds, places, shows and binds one control (a row without a base is not bound); returns it.
     juce::Component& add (const ControlEntry& entry);
     void addAll (const std::vector<ControlEntry>& entries);
 

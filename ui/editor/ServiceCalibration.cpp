@@ -2,9 +2,9 @@
 
 namespace ServiceCalibration
 {
-const std::array<KnobSpec, numKnobs>& knobs() noexcept
+const std::array<CalibrationKnob, numKnobs>& knobs() noexcept
 {
-    static const std::array<KnobSpec, numKnobs> table { {
+    static const std::array<CalibrationKnob, numKnobs> table { {
         { "CUTOFF", 80, VoiceTuning::Cutoff },
         { "VCO1", 135, VoiceTuning::Detune },
         { "VCO2", 190, VoiceTuning::DetuneVco2 },

@@ -13,7 +13,7 @@ namespace ServiceCalibration
 {
 // One knob of a calibration row: its name (also its caption), its x in the row and the raw value
 // it edits. The seven knobs, in row order, are the raw values in VoiceTuning::Raw order.
-struct KnobSpec
+struct CalibrationKnob
 {
     const char* name;
     int x;
@@ -21,7 +21,7 @@ struct KnobSpec
 };
 
 constexpr int numKnobs = VoiceTuning::numRaw;
-const std::array<KnobSpec, numKnobs>& knobs() noexcept;
+const std::array<CalibrationKnob, numKnobs>& knobs() noexcept;
 
 // The readout text for one value of a record, from its derived value: the cutoff and detune
 // offsets with 4 decimals ("-0.5000"), the envelope time factors as a percentage with 1 decimal
