@@ -40,8 +40,7 @@ juce::File useUserPresetFolder (const juce::StringArray& relativePaths)
         file.replaceWithText (programDocument ({ { "version", "5" }, { "mastervolume", juce::String (volume).toStdString() } }));
     }
     PluginSettings settings;
-    settings.getFile().setValue (ParamIds::presetDirectory, base.getFullPathName() + "/");
-    settings.getFile().saveIfNeeded();
+    EXPECT_TRUE (settings.set (ParamIds::presetDirectory, base.getFullPathName() + "/").wasOk());
     return presets;
 }
 

@@ -147,12 +147,12 @@ void PresetChooser::handleMenuResult (int id)
         case movePresetFolderId:    PresetMenuActions::movePresetFolderWithDialog (core, *dialogs, panel, done); return;
         case loadTuningId:          PresetMenuActions::loadTuningWithDialog (core, *dialogs, panel, done); return;
         case lockTuningId:          PresetMenuActions::toggleTuningLock (core); break;
-        case saveDefaultPresetId:   PresetMenuActions::saveDefaultPreset (core); break;
+        case saveDefaultPresetId:   PresetMenuActions::saveDefaultPreset (core, *dialogs); break;
         case showPresetFolderId:    PresetMenuActions::showPresetFolder (core); break;
-        case disableProgramChangeId: PresetMenuActions::toggleProgramChangeDisabled (core); break;
+        case disableProgramChangeId: PresetMenuActions::toggleProgramChangeDisabled (core, *dialogs); break;
         case resetTuningId:         PresetMenuActions::resetTuning (core); break;
-        case restoreSizeId:         PresetMenuActions::restorePluginSize (core, resizeEditor); break;
-        case disableMidiOutputId:   PresetMenuActions::toggleMidiOutputDisabled (core); break;
+        case restoreSizeId:         PresetMenuActions::restorePluginSize (core, *dialogs, resizeEditor); break;
+        case disableMidiOutputId:   PresetMenuActions::toggleMidiOutputDisabled (core, *dialogs); break;
         case disableAudioOutputId:  PresetMenuActions::toggleAudioOutput (core); break;
         default:
         {
