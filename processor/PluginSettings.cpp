@@ -8,6 +8,7 @@
 
 #if ! JUCE_WINDOWS
  #include <cerrno>
+ #include <cstring>
  #include <fcntl.h>
  #include <sys/file.h>
  #include <unistd.h>
@@ -34,7 +35,10 @@ public:
         file.getParentDirectory().createDirectory();
         descriptor = ::open (file.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
         if (descriptor < 0)
+        {
+            problem = file.getFullPathName() + ": " + juce::String (std::strerror (errno));
             return;
+        }
         // flock() locks belong to the open file, so two instances in one process exclude each
         // other as well
         for (int waited = 0;; waited += 5)
@@ -63,6 +67,9 @@ public:
     }
 
     bool isLocked() const noexcept { return locked; }
+
+    // Why the lock was not taken, when not because another instance holds it.
+    juce::String problem;
 
 private:
     bool locked = false;
@@ -227,7 +234,8 @@ juce::Result PluginSettings::save()
 
     const SharedFileLock lock (file, "settings", settingsLockTimeoutMs);
     if (! lock.isLocked())
-        return failure (file, "another instance keeps the settings file locked");
+        return lock.problem.isNotEmpty() ? juce::Result::fail (lock.problem)
+                                         : failure (file, "another instance keeps the settings file locked");
 
     auto merged = readSettingsFile (file);
     {
@@ -262,7 +270,8 @@ juce::Result PluginSettings::writeFactoryPresets (const juce::XmlElement& bank)
 
     const SharedFileLock lock (getFile().getFile(), "install", installLockTimeoutMs);
     if (! lock.isLocked())
-        return failure (folder, "another instance is installing the factory presets");
+        return lock.problem.isNotEmpty() ? juce::Result::fail (lock.problem)
+                                         : failure (folder, "another instance is installing the factory presets");
     if (folder.exists()) // installed by that instance meanwhile
         return juce::Result::ok();
 
