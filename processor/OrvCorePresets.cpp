@@ -14,7 +14,8 @@ struct PresetStepMessage : public juce::Message
 
 void OrvCore::installFactoryPresets()
 {
-    // The bank is only needed when the preset folder is missing.
+    // The bank is only needed when the preset folder is missing. A failed install leaves no
+    // preset folder, so the next start tries again; there is nobody to tell here.
     if (juce::File (getPresetDirectory()).exists())
         return;
     if (auto bank = PluginSettings::loadFactoryBank())
@@ -23,9 +24,9 @@ void OrvCore::installFactoryPresets()
 
 void OrvCore::loadDefaultPreset()
 {
-    const auto defaults = PresetFiles::findSorted (juce::File (getPresetDirectory()), ParamIds::defaultPresetFile);
-    if (! defaults.isEmpty())
-        PresetFiles::load (defaults.getFirst(), *this);
+    const auto file = PresetFiles::findDefaultPreset (juce::File (getPresetDirectory()));
+    if (file != juce::File())
+        PresetFiles::load (file, *this);
 }
 
 void OrvCore::requestPresetStep (int direction)

@@ -1,12 +1,119 @@
 #include "processor/PluginSettings.h"
 #include "processor/ParamIds.h"
 #include "processor/ProgramXml.h"
+#include "processor/SafeFile.h"
 
 #include <OrvBinaryData.h>
+#include <set>
+
+#if ! JUCE_WINDOWS
+ #include <cerrno>
+ #include <cstring>
+ #include <fcntl.h>
+ #include <sys/file.h>
+ #include <unistd.h>
+#endif
 
 namespace
 {
 const juce::String applicationName ("ORV-Q-7");
+
+// A lock that every instance of the plug-in, in this process or any other, takes before it
+// changes a file they share. It is never taken on the audio thread.
+class SharedFileLock
+{
+public:
+    // Waits up to `timeoutMs` for the lock named `name` (a file beside the settings file).
+    SharedFileLock (const juce::File& settingsFile, const juce::String& name, int timeoutMs)
+    {
+       #if JUCE_WINDOWS
+        juce::ignoreUnused (settingsFile);
+        lock = std::make_unique<juce::InterProcessLock> (applicationName + " " + name);
+        locked = lock->enter (timeoutMs);
+       #else
+        const auto file = settingsFile.getSiblingFile ("." + settingsFile.getFileNameWithoutExtension() + "." + name + ".lock");
+        file.getParentDirectory().createDirectory();
+        descriptor = ::open (file.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (descriptor < 0)
+        {
+            problem = file.getFullPathName() + ": " + juce::String (std::strerror (errno));
+            return;
+        }
+        // flock() locks belong to the open file, so two instances in one process exclude each
+        // other as well
+        for (int waited = 0;; waited += 5)
+        {
+            if (::flock (descriptor, LOCK_EX | LOCK_NB) == 0)
+            {
+                locked = true;
+                return;
+            }
+            if ((errno != EWOULDBLOCK && errno != EINTR) || waited >= timeoutMs)
+                return;
+            juce::Thread::sleep (5);
+        }
+       #endif
+    }
+
+    ~SharedFileLock()
+    {
+       #if JUCE_WINDOWS
+        if (locked)
+            lock->exit();
+       #else
+        if (descriptor >= 0)
+            ::close (descriptor); // releases the lock
+       #endif
+    }
+
+    bool isLocked() const noexcept { return locked; }
+
+    // Why the lock was not taken, when not because another instance holds it.
+    juce::String problem;
+
+private:
+    bool locked = false;
+   #if JUCE_WINDOWS
+    std::unique_ptr<juce::InterProcessLock> lock;
+   #else
+    int descriptor = -1;
+   #endif
+
+    JUCE_DECLARE_NON_COPYABLE (SharedFileLock)
+};
+
+constexpr int settingsLockTimeoutMs = 2000;
+constexpr int installLockTimeoutMs = 60000;
+
+// The keys and values stored in a settings file; empty when it is missing or unreadable.
+juce::StringPairArray readSettingsFile (const juce::File& file)
+{
+    // the framework's own reader, so both formats it writes are understood
+    juce::PropertiesFile onDisk (file, PluginSettings::makeOptions());
+    return onDisk.getAllProperties();
+}
+
+// The settings file's text, in the framework's XML properties format.
+juce::String settingsFileText (const juce::StringPairArray& values)
+{
+    juce::XmlElement document ("PROPERTIES");
+    for (int i = 0; i < values.size(); ++i)
+    {
+        auto* value = document.createNewChildElement ("VALUE");
+        value->setAttribute ("name", values.getAllKeys()[i]);
+        // as the framework does: a value that holds XML is stored as an element
+        if (auto element = juce::parseXML (values.getAllValues()[i]))
+            value->addChildElement (element.release());
+        else
+            value->setAttribute ("val", values.getAllValues()[i]);
+    }
+    return document.toString();
+}
+
+juce::Result failure (const juce::File& file, const juce::String& reason)
+{
+    return juce::Result::fail (file.getFullPathName() + ": " + reason);
+}
 
 juce::String withTrailingSeparator (const juce::String& path)
 {
@@ -55,7 +162,9 @@ juce::PropertiesFile::Options PluginSettings::makeOptions()
     options.ignoreCaseOfKeyNames = true;
     options.storageFormat = juce::PropertiesFile::storeAsXML;
     options.commonToAllUsers = false;
-    options.doNotSave = false;
+    // every change is saved at once through PluginSettings::set(), merged with the file; the
+    // framework's own saves would write this instance's whole copy over the others' changes
+    options.doNotSave = true;
     options.millisecondsBeforeSaving = 3000;
     options.processLock = nullptr;
     return options;
@@ -96,41 +205,112 @@ juce::String PluginSettings::getPresetDirectory()
     return appendPresetsFolder (withTrailingSeparator (settingsFolder.getFullPathName()) + applicationName);
 }
 
-void PluginSettings::setScale (double scale)
+juce::Result PluginSettings::setScale (double scale)
 {
-    auto& file = getFile();
-    file.setValue (ParamIds::scale, clampScale (scale));
-    file.saveIfNeeded();
+    return set (ParamIds::scale, clampScale (scale));
 }
 
-void PluginSettings::writeFactoryPresets (const juce::XmlElement& bank)
+juce::Result PluginSettings::set (const juce::String& key, const juce::var& value)
+{
+    auto& file = getFile();
+    {
+        const juce::ScopedLock sl (file.getLock());
+        const auto text = value.toString();
+        // as before: setting a value that is already there writes nothing
+        if (changedKeys.isEmpty() && file.containsKey (key) && file.getValue (key) == text)
+            return juce::Result::ok();
+        file.getAllProperties().set (key, text);
+    }
+    changedKeys.addIfNotAlreadyThere (key, true);
+    return save();
+}
+
+juce::Result PluginSettings::save()
+{
+    auto& copy = getFile();
+    const auto file = copy.getFile();
+    if (const auto made = file.getParentDirectory().createDirectory(); made.failed())
+        return failure (file.getParentDirectory(), made.getErrorMessage());
+
+    const SharedFileLock lock (file, "settings", settingsLockTimeoutMs);
+    if (! lock.isLocked())
+        return lock.problem.isNotEmpty() ? juce::Result::fail (lock.problem)
+                                         : failure (file, "another instance keeps the settings file locked");
+
+    auto merged = readSettingsFile (file);
+    {
+        const juce::ScopedLock sl (copy.getLock());
+        for (const auto& key : changedKeys)
+            merged.set (key, copy.getValue (key));
+    }
+
+    const auto written = SafeFile::writeText (file, settingsFileText (merged));
+    if (written.wasOk())
+        changedKeys.clear();
+
+    // this copy takes over what the other instances saved (keys not yet saved included, so they
+    // stay as this instance set them); the audio thread only ever tries this lock
+    {
+        const juce::ScopedLock sl (copy.getLock());
+        copy.getAllProperties() = merged;
+    }
+    return written.wasOk() ? written : failure (file, written.getErrorMessage());
+}
+
+juce::File PluginSettings::installFolderFor (const juce::File& presetFolder)
+{
+    return presetFolder.getSiblingFile ("." + presetFolder.getFileName() + ".install");
+}
+
+juce::Result PluginSettings::writeFactoryPresets (const juce::XmlElement& bank)
 {
     const juce::File folder (getPresetDirectory());
     if (folder.exists())
-        return;
-    folder.createDirectory();
+        return juce::Result::ok();
 
-    auto* programs = ProgramXml::firstChild (bank, "programs");
-    if (programs == nullptr)
-        return;
+    const SharedFileLock lock (getFile().getFile(), "install", installLockTimeoutMs);
+    if (! lock.isLocked())
+        return lock.problem.isNotEmpty() ? juce::Result::fail (lock.problem)
+                                         : failure (folder, "another instance is installing the factory presets");
+    if (folder.exists()) // installed by that instance meanwhile
+        return juce::Result::ok();
 
-    juce::XmlElement documentTemplate (bank);
-    documentTemplate.removeChildElement (ProgramXml::firstChild (documentTemplate, "programs"), true);
+    const auto staging = installFolderFor (folder);
+    if (const auto made = staging.createDirectory(); made.failed())
+        return failure (staging, made.getErrorMessage());
 
-    for (auto* program : programs->getChildIterator())
+    if (auto* programs = ProgramXml::firstChild (bank, "programs"))
     {
-        const auto file = presetFileFor (folder, program->getStringAttribute ("category", "Not Saved"),
-                                         program->getStringAttribute ("programname", "Not Saved"));
-        if (file == juce::File())
-            continue;
-        if (file.getFileNameWithoutExtension().equalsIgnoreCase ("default") && file.exists())
-            continue;
+        juce::XmlElement documentTemplate (bank);
+        documentTemplate.removeChildElement (ProgramXml::firstChild (documentTemplate, "programs"), true);
 
-        file.getParentDirectory().createDirectory();
-        juce::XmlElement document (documentTemplate);
-        document.createNewChildElement ("programs")->addChildElement (new juce::XmlElement (*program));
-        file.replaceWithText (document.toString());
+        // Files found in the install folder were left by an install that was interrupted; each
+        // landed whole, so they are kept. Within this install a later program of the same
+        // category and name replaces an earlier one, except the default preset.
+        std::set<juce::String> writtenNow;
+        for (auto* program : programs->getChildIterator())
+        {
+            const auto file = presetFileFor (staging, program->getStringAttribute ("category", "Not Saved"),
+                                             program->getStringAttribute ("programname", "Not Saved"));
+            if (file == juce::File())
+                continue;
+            const bool isDefault = file.getFileNameWithoutExtension().equalsIgnoreCase ("default");
+            if (file.exists() && (isDefault || writtenNow.count (file.getFullPathName()) == 0))
+                continue;
+
+            if (const auto made = file.getParentDirectory().createDirectory(); made.failed())
+                return failure (file.getParentDirectory(), made.getErrorMessage());
+            juce::XmlElement document (documentTemplate);
+            document.createNewChildElement ("programs")->addChildElement (new juce::XmlElement (*program));
+            if (const auto written = SafeFile::writeText (file, document.toString()); written.failed())
+                return failure (file, written.getErrorMessage());
+            writtenNow.insert (file.getFullPathName());
+        }
     }
+
+    if (const auto moved = SafeFile::rename (staging, folder); moved.failed())
+        return failure (folder, moved.getErrorMessage());
+    return juce::Result::ok();
 }
 
 double PluginSettings::clampScale (double scale) noexcept

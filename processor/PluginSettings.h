@@ -4,13 +4,26 @@
 
 // The per-user settings file and the preset-folder rules. The file is ~/.config/Brenwick/ORV-Q-7.xml
 // on Linux and Brenwick\ORV-Q-7.xml in the user's application-data folder on Windows.
+//
+// Every instance of the plug-in keeps its own copy of the settings and shares the file with the
+// others: a change is saved at once through set(), which re-reads the file under a lock that all
+// instances (in any process) take, and writes back the file's keys with only this instance's
+// changed keys replaced, so no instance undoes another's change. The framework itself never
+// writes the file.
 class PluginSettings
 {
 public:
     PluginSettings();
 
-    // The open settings file; never null.
+    // This instance's copy of the settings, for reading. Write through set().
     juce::PropertiesFile& getFile();
+
+    // Sets a key in this instance's copy and saves it to the file at once, merged with the keys
+    // other instances saved meanwhile (which this copy then takes over as well). On failure the
+    // file is unchanged, the new value still holds in this copy and is saved with the next
+    // change, and the result gives the reason. A value this copy already holds is not saved again.
+    // Message thread.
+    juce::Result set (const juce::String& key, const juce::var& value);
 
     // The preset folder, with a trailing separator, first match wins: "ORV-Q-7/presets" beside
     // the plug-in library when it exists; "presets" in the folder stored under "presetDirectory"
@@ -19,12 +32,16 @@ public:
 
     // Installs the programs of the factory bank (its root element) as preset files, one per
     // program in the sub-folder named by its category, but only when the preset folder does not
-    // exist yet. An existing default preset is never replaced.
-    void writeFactoryPresets (const juce::XmlElement& bank);
+    // exist yet. The files are written into a hidden folder beside it (".presets.install"),
+    // which becomes the preset folder in one step once every file is complete; an install that
+    // was interrupted is finished by the next one, which keeps the files already written. One
+    // instance installs at a time. On failure no preset folder appears and the result gives the
+    // file and the reason.
+    juce::Result writeFactoryPresets (const juce::XmlElement& bank);
 
     // Stores the editor's scale under "scale", clamped to 0.1f..10 (a value that is not a number
-    // stores 0.1f), and saves the file at once when its text changed. Message thread.
-    void setScale (double scale);
+    // stores 0.1f), through set(). Message thread.
+    juce::Result setScale (double scale);
 
     // The factory bank compiled into the plug-in, parsed; none if it does not parse.
     static std::unique_ptr<juce::XmlElement> loadFactoryBank();
@@ -34,11 +51,17 @@ public:
 
     static juce::PropertiesFile::Options makeOptions();
 
+    // The folder an install writes into before it becomes `presetFolder`.
+    static juce::File installFolderFor (const juce::File& presetFolder);
+
     // The limits of the editor's scale, and a scale brought within them (NaN gives the lower).
     static constexpr double minimumScale = (double) 0.1f;
     static constexpr double maximumScale = 10.0;
     static double clampScale (double scale) noexcept;
 
 private:
+    juce::Result save();
+
     juce::ApplicationProperties properties;
+    juce::StringArray changedKeys; // set here, not yet in the file
 };

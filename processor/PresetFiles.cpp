@@ -11,32 +11,64 @@
 
 namespace PresetFiles
 {
-juce::Array<juce::File> findSorted (const juce::File& folder, const juce::String& pattern)
+namespace
 {
-    // The standard library walks the folders, not the framework: the framework's directory
-    // iterator overruns its own string buffers on some names that are not UTF-8. Each real folder
-    // is searched once (by its canonical path), so links back up the tree, and many links to the
-    // same folders, cost nothing; folders are searched in name order, so which of several paths
-    // to one folder is listed does not depend on the directory order.
-    namespace fs = std::filesystem;
-    juce::Array<juce::File> files;
-    std::error_code error;
-    const auto root = fs::u8path (folder.getFullPathName().toStdString());
-    if (folder.getFullPathName().isEmpty() || ! fs::is_directory (root, error))
-        return files;
+namespace fs = std::filesystem;
 
-    std::set<fs::path> searched;
-    std::vector<fs::path> pending { root };
+// The folders below `root` that can be reached without passing a link, by their real paths.
+std::set<fs::path> foldersWithoutLinks (const fs::path& root, const fs::path& realRoot)
+{
+    std::set<fs::path> found { realRoot };
+    std::vector<std::pair<fs::path, fs::path>> pending { { root, realRoot } };
     while (! pending.empty())
     {
-        const auto directory = pending.back();
+        const auto [directory, real] = pending.back();
         pending.pop_back();
-        const auto canonical = fs::canonical (directory, error);
-        if (error || ! searched.insert (canonical).second)
-            continue;
-
-        std::vector<std::string> subfolders;
+        std::error_code error;
         fs::directory_iterator it (directory, fs::directory_options::skip_permission_denied, error), end;
+        for (; ! error && it != end; it.increment (error))
+        {
+            std::error_code statError;
+            if (it->is_symlink (statError) || ! it->is_directory (statError))
+                continue;
+            const auto realChild = real / it->path().filename();
+            if (found.insert (realChild).second)
+                pending.emplace_back (it->path(), realChild);
+        }
+    }
+    return found;
+}
+
+struct Walk
+{
+    juce::String pattern;
+    int maxFoldersRead;
+    int foldersRead = 0;
+    std::set<fs::path> withoutLinks; // real paths of the folders in the tree itself
+    std::set<fs::path> listed;       // real paths of the folders listed so far
+
+    struct SubFolder
+    {
+        juce::File file;
+        fs::path path;
+        bool isLink;
+    };
+
+    // Reads the folder at `path` (whose real path is `real`) into `node`. The standard library
+    // walks the folders, not the framework: the framework's directory iterator overruns its own
+    // string buffers on some names that are not UTF-8.
+    void read (Folder& node, const fs::path& path, const fs::path& real)
+    {
+        if (foldersRead++ >= maxFoldersRead)
+        {
+            node.read = false;
+            return;
+        }
+
+        std::vector<SubFolder> subFolders;
+        const bool ignoreCase = ! juce::File::areFileNamesCaseSensitive();
+        std::error_code error;
+        fs::directory_iterator it (path, fs::directory_options::skip_permission_denied, error), end;
         for (; ! error && it != end; it.increment (error))
         {
             // names the framework's strings cannot hold are skipped (such a file could not be
@@ -44,22 +76,84 @@ juce::Array<juce::File> findSorted (const juce::File& folder, const juce::String
             std::string name, fullPath;
             if (! utf8Names (it->path(), name, fullPath))
                 continue;
+            const juce::File file (juce::String::fromUTF8 (fullPath.data(), (int) fullPath.size()));
 
             std::error_code statError;
             if (it->is_directory (statError))
-                subfolders.push_back (name);
+                subFolders.push_back ({ file, it->path(), it->is_symlink (statError) });
             else if (it->is_regular_file (statError) // not devices, pipes or dangling links
-                     && juce::String::fromUTF8 (name.data(), (int) name.size())
-                            .matchesWildcard (pattern, ! juce::File::areFileNamesCaseSensitive()))
-                files.add (juce::File (juce::String::fromUTF8 (fullPath.data(), (int) fullPath.size())));
+                     && juce::String::fromUTF8 (name.data(), (int) name.size()).matchesWildcard (pattern, ignoreCase))
+                node.files.add (file);
         }
-        std::sort (subfolders.rbegin(), subfolders.rend()); // the stack takes them in name order
-        for (const auto& name : subfolders)
-            pending.push_back (directory / fs::u8path (name));
-    }
 
+        sortNaturally (node.files);
+        std::stable_sort (subFolders.begin(), subFolders.end(), [] (const SubFolder& a, const SubFolder& b)
+        {
+            return a.file.getFullPathName().compareNatural (b.file.getFullPathName(), false) < 0;
+        });
+
+        for (const auto& sub : subFolders)
+        {
+            std::error_code realError;
+            const auto realSub = sub.isLink ? fs::canonical (sub.path, realError) : real / sub.path.filename();
+            if (realError)
+                continue;
+            // a link to a folder of the tree: that folder is listed under its own path
+            if (sub.isLink && withoutLinks.count (realSub) > 0)
+                continue;
+            if (! listed.insert (realSub).second)
+                continue;
+            node.subFolders.push_back ({ sub.file, {}, {}, true });
+            read (node.subFolders.back(), sub.path, realSub);
+        }
+    }
+};
+
+void collectFiles (const Folder& node, juce::Array<juce::File>& out)
+{
+    out.addArray (node.files);
+    for (const auto& sub : node.subFolders)
+        collectFiles (sub, out);
+}
+} // namespace
+
+Folder walk (const juce::File& folder, const juce::String& pattern, int maxFoldersRead)
+{
+    Folder tree;
+    tree.folder = folder;
+    const auto& fullPath = folder.getFullPathName();
+    if (fullPath.isEmpty())
+        return tree;
+
+    std::error_code error;
+    const auto root = fs::u8path (fullPath.toStdString());
+    const auto realRoot = fs::canonical (root, error);
+    if (error || ! fs::is_directory (realRoot, error))
+        return tree;
+
+    Walk walker { pattern, maxFoldersRead };
+    walker.withoutLinks = foldersWithoutLinks (root, realRoot);
+    walker.listed.insert (realRoot);
+    walker.read (tree, root, realRoot);
+    return tree;
+}
+
+juce::Array<juce::File> findSorted (const juce::File& folder, const juce::String& pattern)
+{
+    juce::Array<juce::File> files;
+    collectFiles (walk (folder, pattern), files);
     sortNaturally (files);
     return files;
+}
+
+juce::File findDefaultPreset (const juce::File& folder)
+{
+    // the default preset that "Save as Default Preset" writes, in the preset folder itself
+    const auto own = folder.getChildFile (ParamIds::defaultPresetFile);
+    if (isRegularFile (own))
+        return own;
+    const auto found = findSorted (folder, ParamIds::defaultPresetFile);
+    return found.isEmpty() ? juce::File() : found.getFirst();
 }
 
 void sortNaturally (juce::Array<juce::File>& files)

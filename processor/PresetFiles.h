@@ -1,7 +1,9 @@
 #pragma once
 
 #include <filesystem>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include <juce_core/juce_core.h>
 
@@ -10,10 +12,30 @@ class PresetSelectorInterface;
 // Files below the preset folder, addressed by their place in one sorted list.
 namespace PresetFiles
 {
-// Every regular file matching `pattern` anywhere below `folder`, sorted by full path in natural
-// order ignoring case ("Bass 2" before "Bass 10"). Links are followed, but each real folder is
-// searched once, through the first path that reaches it in name order, so link cycles end.
-// Entries whose names are not well-formed UTF-8, and those that cannot be read, are left out.
+// One folder of the preset tree: its files and its sub-folders, each in natural order.
+struct Folder
+{
+    juce::File folder;
+    juce::Array<juce::File> files;
+    std::vector<Folder> subFolders;
+    bool read = true; // false for a folder past the walk's limit: named, its contents not read
+};
+
+// The one walk of the preset tree that the preset menu, the preset list, stepping, program
+// changes and the default-preset search all use, so they all see the same files under the same
+// paths. Files: regular files (links to them too) whose names match `pattern`. Sub-folders:
+// folders and links to folders, hidden ones included. Entries whose names are not well-formed
+// UTF-8, and folders that cannot be read, give nothing. Folders are read depth first, the files of
+// a folder before its sub-folders, each in natural order of their full paths.
+// Each real folder is listed once: under its own path when it lies in the tree below `folder`
+// (a link to it, and a link back up the tree, are left out), else under the first link that
+// reaches it in walk order. Past `maxFoldersRead` folders (the root counts), further sub-folders
+// are still listed, unread. A missing folder gives an empty tree.
+Folder walk (const juce::File& folder, const juce::String& pattern,
+             int maxFoldersRead = std::numeric_limits<int>::max());
+
+// Every file of walk(), sorted by full path in natural order ignoring case ("Bass 2" before
+// "Bass 10").
 juce::Array<juce::File> findSorted (const juce::File& folder, const juce::String& pattern);
 
 // Sorts files by full path in natural order ignoring case: the order of findSorted.
@@ -24,6 +46,10 @@ juce::String readText (const juce::File& file);
 
 // Loads a preset file as a whole program through the selector.
 void load (const juce::File& file, PresetSelectorInterface& selector);
+// The default preset below `folder`: the one directly in it when there is one, else the first
+// "Default.pq7k" of findSorted(); none when there is none.
+juce::File findDefaultPreset (const juce::File& folder);
+
 // A regular file (not a folder, device, pipe or dangling link): reading it cannot wait for ever.
 bool isRegularFile (const juce::File& file);
 

@@ -50,7 +50,9 @@ TEST (Editor, FirstOpeningWithoutSettingsHidesTheKeyboardAtTheDefaultScale)
     EXPECT_TRUE (open.editor->getKeyboardButton().getToggleState());
     EXPECT_EQ (open.editor->getKeyboardButton().getCaption(), "SHOW KEYB");
     EXPECT_FALSE (open.panel().getKeyboardPanel().isVisible());
-    EXPECT_NEAR (core.settings.getFile().getDoubleValue (ParamIds::scale), 1210.0 / 1614.0, 1e-6);
+    // opening the editor writes no settings
+    EXPECT_FALSE (core.settings.getFile().containsKey (ParamIds::scale));
+    EXPECT_FALSE (core.settings.getFile().getFile().exists());
 }
 
 TEST (Editor, StoredScaleSizesTheEditorWithinItsLimits)
@@ -73,16 +75,17 @@ TEST (Editor, StoredScaleSizesTheEditorWithinItsLimits)
         orvtest::useFreshHome();
         {
             PluginSettings settings;
-            settings.getFile().setValue (ParamIds::scale, c.stored);
-            settings.getFile().saveIfNeeded();
+            ASSERT_TRUE (settings.set (ParamIds::scale, c.stored).wasOk());
         }
         OrvCore core;
+        const auto settingsFile = core.settings.getFile().getFile();
+        const auto before = settingsFile.loadFileAsString();
         OpenEditor open (core);
         EXPECT_NEAR (open.editor->getWidth(), c.width, 1) << c.stored;
         EXPECT_NEAR (open.editor->getHeight(), c.height, 1) << c.stored;
-        const auto stored = core.settings.getFile().getDoubleValue (ParamIds::scale);
-        EXPECT_TRUE (std::isfinite (stored)) << c.stored;
-        EXPECT_NEAR (stored, open.editor->getWidth() / 1614.0, 1e-6) << c.stored;
+        // the editor only shows the stored scale while it is built; it writes nothing
+        EXPECT_EQ (core.settings.getFile().getValue (ParamIds::scale), c.stored);
+        EXPECT_EQ (settingsFile.loadFileAsString(), before) << c.stored;
     }
 }
 
@@ -106,7 +109,8 @@ TEST (Editor, KeyboardToggleKeepsTheWidthAndIsRemembered)
         auto& button = open.editor->getKeyboardButton();
         button.setToggleState (false, juce::sendNotificationSync);
         EXPECT_EQ (open.editor->getWidth(), 1210);
-        EXPECT_EQ (open.editor->getHeight(), (int) (1004 * (1210.0 / 1614.0)));
+        // no scale was stored by opening the editor: the default scale sizes it
+        EXPECT_EQ (open.editor->getHeight(), OrvComponent::editorSize (0.75, 1004).y);
         EXPECT_EQ (open.panel().getHeight(), 1004);
         EXPECT_TRUE (open.panel().getKeyboardPanel().isVisible());
         EXPECT_EQ (button.getCaption(), "HIDE KEYB");

@@ -470,7 +470,4 @@ TEST (PresetBrowser, Picture)
     EXPECT_EQ (image.getHeight(), 1004);
     EXPECT_EQ (image.getPixelAt (510, 300), juce::Colour (Layout::background)); // between chips and list
     EXPECT_TRUE (orvtest::writeGalleryImage (image, "preset-browser.png"));
-    juce::File ("/tmp/browser.png").deleteFile();
-    juce::FileOutputStream out (juce::File ("/tmp/browser.png"));
-    EXPECT_TRUE (out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out));
 }

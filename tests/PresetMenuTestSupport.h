@@ -33,9 +33,17 @@ struct StandInDialogs : PresetDialogs
         juce::Component* parent;
     };
 
+    struct Error
+    {
+        juce::String title, message;
+    };
+
     std::vector<Request> requests;
     std::optional<juce::File> fileAnswer;      // for the open and folder dialogs; none: cancelled
     std::optional<SaveChoice> saveAnswer;      // for the save dialog; none: cancelled
+    std::vector<juce::File> replaceQuestions;  // every file asked about before replacing it
+    bool replaceAnswer = true;
+    std::vector<Error> errors;                 // every failure shown
 
     void chooseFileToOpen (const juce::String& title, const juce::File& start, const juce::String& pattern,
                            juce::Component* parent, FileCallback callback) override
@@ -56,6 +64,17 @@ struct StandInDialogs : PresetDialogs
     {
         requests.push_back ({ "save", title, initialFile, pattern, nullptr });
         callback (saveAnswer);
+    }
+
+    void confirmReplace (const juce::File& file, std::function<void (bool)> callback) override
+    {
+        replaceQuestions.push_back (file);
+        callback (replaceAnswer);
+    }
+
+    void showError (const juce::String& title, const juce::String& message) override
+    {
+        errors.push_back ({ title, message });
     }
 };
 

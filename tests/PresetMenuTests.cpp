@@ -10,6 +10,7 @@
 #include "ui/presets/FolderOpener.h"
 
 #include <array>
+#include <set>
 #include <limits>
 
 using namespace orvtest;
@@ -360,6 +361,12 @@ TEST (PresetMenuActions, SaveDialogStartsInTheCurrentPresetsFolderWithTheProgram
     savePresetWithDialog (f.core, f.chooser.getDialogs(), [&done] { done = true; });
     EXPECT_TRUE (done);
     EXPECT_TRUE (root.getChildFile ("Icon.pq7k").existsAsFile());
+
+    // an empty name suggests a visible file, not the hidden ".pq7k"
+    f.core.params->programName.set ({});
+    f.dialogs->saveAnswer.reset();
+    f.chooser.handleMenuResult (PresetChooser::savePresetId);
+    EXPECT_EQ (f.dialogs->requests.back().start, root.getChildFile ("Not Saved.pq7k"));
 }
 
 TEST (PresetMenuActions, SaveAsDefaultKeepsNameAndPathAndReplacesTheFile)
@@ -635,6 +642,41 @@ TEST (FolderOpener, StartsTheFileManagerWithoutAShell)
     ASSERT_TRUE (FolderOpener::open (hostile));
     EXPECT_EQ (fileManager.arguments().joinIntoString ("|"), "1|" + hostile.getFullPathName());
     EXPECT_FALSE (marker.exists());
+}
+
+namespace
+{
+// The ids of this process's child processes, finished ones not yet waited for (zombies) included.
+std::set<int> childProcesses()
+{
+    std::set<int> children;
+    for (const auto& entry : juce::File ("/proc").findChildFiles (juce::File::findDirectories, false))
+    {
+        const auto stat = entry.getChildFile ("stat").loadFileAsString();
+        // "pid (name) state ppid ...": the name may hold anything, so read after its last ")"
+        const auto fields = juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false), " ", {});
+        if (fields.size() > 2 && fields[2].getIntValue() == (int) getpid())
+            children.insert (entry.getFileName().getIntValue());
+    }
+    return children;
+}
+} // namespace
+
+TEST (FolderOpener, LeavesNoChildProcessBehind)
+{
+    const auto home = useFreshHome();
+    FakeFileManager fileManager (home);
+    const auto before = childProcesses();
+    ASSERT_TRUE (FolderOpener::open (home));
+    // the file manager runs on its own, not as a child of the host, so it never becomes a zombie
+    EXPECT_EQ (childProcesses(), before);
+    EXPECT_EQ (fileManager.arguments().joinIntoString ("|"), "1|" + home.getFullPathName());
+    EXPECT_EQ (childProcesses(), before);
+
+    // a file manager that cannot be started is reported
+    setenv ("PATH", home.getChildFile ("nothing here").getFullPathName().toRawUTF8(), 1);
+    EXPECT_FALSE (FolderOpener::open (home));
+    EXPECT_EQ (childProcesses(), before);
 }
 
 TEST (FolderOpener, OpensOnlyExistingFolders)

@@ -40,8 +40,7 @@ juce::File useUserPresetFolder (const juce::StringArray& relativePaths)
         file.replaceWithText (programDocument ({ { "version", "5" }, { "mastervolume", juce::String (volume).toStdString() } }));
     }
     PluginSettings settings;
-    settings.getFile().setValue (ParamIds::presetDirectory, base.getFullPathName() + "/");
-    settings.getFile().saveIfNeeded();
+    EXPECT_TRUE (settings.set (ParamIds::presetDirectory, base.getFullPathName() + "/").wasOk());
     return presets;
 }
 
@@ -172,12 +171,18 @@ TEST (Presets, FolderRules)
     EXPECT_EQ (PluginSettings::appendPresetsFolder ("/a/b"), "/a/b/presets/");
 }
 
-TEST (Presets, DefaultPresetIsTheFirstInSortedOrder)
+TEST (Presets, DefaultPresetIsTheOneInThePresetFolderElseTheFirstInSortedOrder)
 {
+    // the one "Save as Default Preset" writes wins over those of sub-folders
     const auto presets = useUserPresetFolder ({ "b/Default.pq7k", "Default.pq7k", "A/Default.pq7k" });
+    {
+        OrvCore core;
+        EXPECT_EQ (relativeCurrent (core, presets), "Default.pq7k");
+        EXPECT_EQ (core.params->programName.get(), "Default");
+    }
+    presets.getChildFile ("Default.pq7k").deleteFile();
     OrvCore core;
     EXPECT_EQ (relativeCurrent (core, presets), "A/Default.pq7k");
-    EXPECT_EQ (core.params->programName.get(), "Default");
 }
 
 TEST (Presets, EmptyPresetFolderLoadsNothing)

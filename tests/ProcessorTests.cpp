@@ -125,13 +125,11 @@ TEST (Processor, MidiSwitchesReadFromSettings)
     {
         {
             PluginSettings settings;
-            auto& file = settings.getFile();
-            file.clear();
-            if (c.programChange != nullptr)
-                file.setValue ("MIDIProgramChangeDisabled", c.programChange); // keys ignore case
+            settings.getFile().getFile().deleteFile();
+            if (c.programChange != nullptr) // keys ignore case
+                ASSERT_TRUE (settings.set ("MIDIProgramChangeDisabled", c.programChange).wasOk());
             if (c.output != nullptr)
-                file.setValue (ParamIds::midiOutputDisabled, c.output);
-            ASSERT_TRUE (file.saveIfNeeded());
+                ASSERT_TRUE (settings.set (ParamIds::midiOutputDisabled, c.output).wasOk());
         }
         OrvCore core;
         EXPECT_EQ (core.midiProgramChangeDisabled.load(), c.programChangeDisabled) << c.programChange;

@@ -25,6 +25,9 @@ OrvComponent::OrvComponent (OrvCore& p)
     setPanelHeight (keyboardVisible ? heightWithKeyboard : heightWithoutKeyboard);
     setResizable (true, true);
     setResizeLimits (minimumSize, minimumSize, maximumSize, maximumSize);
+
+    // Sizing the editor while it is built only shows the stored scale; it stores nothing.
+    storesScale = true;
 }
 
 OrvComponent::~OrvComponent()
@@ -80,16 +83,15 @@ void OrvComponent::resized()
     if (panel == nullptr)
         return;
     const double scale = (double) (float) getWidth() / (double) designWidth;
-    settings->setScale (scale);
+    if (storesScale)
+        settings->setScale (scale);
     panel->setTransform (juce::AffineTransform::scale ((float) scale));
 }
 
 void OrvComponent::buttonClicked (juce::Button*)
 {
     const bool hidden = keyboardButton.getToggleState();
-    auto& file = settings->getFile();
-    file.setValue (ParamIds::keyboardVisible, ! hidden);
-    file.saveIfNeeded();
+    settings->set (ParamIds::keyboardVisible, ! hidden);
     setPanelHeight (hidden ? heightWithoutKeyboard : heightWithKeyboard);
     resized();
 }

@@ -48,6 +48,7 @@ private:
     OrvTextButton keyboardButton;
     PluginSettings* settings;
     OrvCore& core;
+    bool storesScale = false; // from the end of construction on, resizes store the scale
     juce::TooltipWindow tooltipWindow { nullptr, 700 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvComponent)

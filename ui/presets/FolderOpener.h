@@ -12,7 +12,8 @@ namespace FolderOpener
 juce::StringArray commandFor (const juce::File& folder);
 
 // Opens an existing directory; true when the file manager was started. On Linux the argument
-// list above is started as a child process (found on PATH, no shell, output discarded) and not
-// waited for. On Windows the folder goes to juce::File::startAsProcess.
+// list above is started (found on PATH, no shell, output discarded) detached from the host: it is
+// not waited for, and no zombie process is left when it ends. On Windows the folder goes to
+// juce::File::startAsProcess.
 bool open (const juce::File& folder);
 } // namespace FolderOpener

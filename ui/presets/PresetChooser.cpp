@@ -3,7 +3,6 @@
 #include "processor/ParamIds.h"
 #include "processor/PresetFiles.h"
 #include "ui/presets/PresetBoxLayout.h"
-#include "ui/presets/PresetFolderScan.h"
 
 PresetChooser::PresetChooser (OrvCore& p, juce::Component* dialogParent, PresetMenuActions::EditorResizer resizer)
     : processor (&p), panel (dialogParent), resizeEditor (std::move (resizer)),
@@ -57,7 +56,6 @@ juce::PopupMenu PresetChooser::buildMenu()
     folderVisits = 0;
     nextItemId = 0;
     presetPaths.clear();
-    scannedFolders.clear();
     currentPresetPath = processor->getCurrentPresetPath();
 
     juce::PopupMenu menu;
@@ -97,12 +95,15 @@ void PresetChooser::addPresetFolderToMenu (juce::PopupMenu& menu, juce::String& 
         folderPath += juce::File::getSeparatorString();
     const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (folderPath);
 
-    if (folderVisits++ > maxFolderVisitsBefore)
-        return;
-    scannedFolders.insert (PresetFolderScan::realPath (folder));
+    // the walk that the preset list and stepping use too, so all list the same files
+    addFolderToMenu (menu, PresetFiles::walk (folder, juce::String ("*.") + ParamIds::presetExtension,
+                                              maxFolderVisitsBefore + 1));
+}
 
-    const auto listing = PresetFolderScan::list (folder, juce::String ("*.") + ParamIds::presetExtension);
-    for (const auto& file : listing.files)
+void PresetChooser::addFolderToMenu (juce::PopupMenu& menu, const PresetFiles::Folder& folder)
+{
+    ++folderVisits;
+    for (const auto& file : folder.files)
     {
         const int id = firstPresetFileId + nextItemId++;
         const auto path = file.getFullPathName();
@@ -111,18 +112,13 @@ void PresetChooser::addPresetFolderToMenu (juce::PopupMenu& menu, juce::String& 
         presetPaths[id] = path;
     }
 
-    for (const auto& subFolder : listing.folders)
+    for (const auto& subFolder : folder.subFolders)
     {
-        // a link back up the tree, or a second way to a folder already listed
-        const auto real = PresetFolderScan::realPath (subFolder);
-        if (real.empty() || scannedFolders.count (real) > 0)
-            continue;
-
         juce::PopupMenu subMenu;
-        auto subPath = subFolder.getFullPathName();
-        addPresetFolderToMenu (subMenu, subPath);
-        const bool ticked = currentPresetPath.isNotEmpty() && currentPresetPath.startsWith (subFolder.getFullPathName());
-        menu.addSubMenu (subFolder.getFileName(), std::move (subMenu), true, juce::Image(), ticked);
+        addFolderToMenu (subMenu, subFolder);
+        const auto subPath = subFolder.folder.getFullPathName();
+        const bool ticked = currentPresetPath.isNotEmpty() && currentPresetPath.startsWith (subPath);
+        menu.addSubMenu (subFolder.folder.getFileName(), std::move (subMenu), true, juce::Image(), ticked);
     }
 }
 
@@ -151,12 +147,12 @@ void PresetChooser::handleMenuResult (int id)
         case movePresetFolderId:    PresetMenuActions::movePresetFolderWithDialog (core, *dialogs, panel, done); return;
         case loadTuningId:          PresetMenuActions::loadTuningWithDialog (core, *dialogs, panel, done); return;
         case lockTuningId:          PresetMenuActions::toggleTuningLock (core); break;
-        case saveDefaultPresetId:   PresetMenuActions::saveDefaultPreset (core); break;
+        case saveDefaultPresetId:   PresetMenuActions::saveDefaultPreset (core, *dialogs); break;
         case showPresetFolderId:    PresetMenuActions::showPresetFolder (core); break;
-        case disableProgramChangeId: PresetMenuActions::toggleProgramChangeDisabled (core); break;
+        case disableProgramChangeId: PresetMenuActions::toggleProgramChangeDisabled (core, *dialogs); break;
         case resetTuningId:         PresetMenuActions::resetTuning (core); break;
-        case restoreSizeId:         PresetMenuActions::restorePluginSize (core, resizeEditor); break;
-        case disableMidiOutputId:   PresetMenuActions::toggleMidiOutputDisabled (core); break;
+        case restoreSizeId:         PresetMenuActions::restorePluginSize (core, *dialogs, resizeEditor); break;
+        case disableMidiOutputId:   PresetMenuActions::toggleMidiOutputDisabled (core, *dialogs); break;
         case disableAudioOutputId:  PresetMenuActions::toggleAudioOutput (core); break;
         default:
         {

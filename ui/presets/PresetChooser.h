@@ -3,9 +3,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <map>
 #include <memory>
-#include <set>
-#include <string>
 
+#include "processor/PresetFiles.h"
 #include "ui/controls/PanelPalette.h"
 #include "ui/presets/PresetDialogs.h"
 #include "ui/presets/PresetMenuActions.h"
@@ -58,8 +57,8 @@ public:
 
     // Resets the menu state and builds the whole menu for the processor's current state.
     juce::PopupMenu buildMenu();
-    // Adds the tree of the folder at `folderPath` to `menu`; `folderPath` gets a trailing
-    // separator. Folders reached again through links (cycles included) are not listed again.
+    // Adds the tree of the folder at `folderPath` to `menu`, as PresetFiles::walk() finds it with
+    // at most maxFolderVisitsBefore + 1 folders read; `folderPath` gets a trailing separator.
     void addPresetFolderToMenu (juce::PopupMenu& menu, juce::String& folderPath);
 
     // Performs the action of a menu id (0: none) and then shows the program name; actions with a
@@ -75,13 +74,14 @@ public:
     void setDialogs (std::unique_ptr<PresetDialogs> newDialogs);
 
 private:
+    void addFolderToMenu (juce::PopupMenu& menu, const PresetFiles::Folder& folder);
+
     OrvCore* processor;
     juce::String programName;
     int nextItemId = 0;
     std::map<int, juce::String> presetPaths;
     juce::String currentPresetPath;
     int folderVisits = 0;
-    std::set<std::string> scannedFolders;  // real paths of the folders scanned for this menu
     PanelPalette palette;
     juce::Colour darkColour { 0 };
     juce::Colour lightColour { 0 };

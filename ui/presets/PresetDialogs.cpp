@@ -38,8 +38,7 @@ void NativePresetDialogs::chooseFileToSave (const juce::String& title, const juc
                                             const juce::String& pattern, SaveCallback callback)
 {
     launch (std::make_unique<juce::FileChooser> (title, initialFile, pattern, true, false, nullptr),
-            juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
-                | juce::FileBrowserComponent::warnAboutOverwriting,
+            juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
             [callback = std::move (callback)] (std::optional<juce::File> file)
             {
                 if (file.has_value())
@@ -47,4 +46,24 @@ void NativePresetDialogs::chooseFileToSave (const juce::String& title, const juc
                 else
                     callback (std::nullopt);
             });
+}
+
+void NativePresetDialogs::confirmReplace (const juce::File& file, std::function<void (bool)> callback)
+{
+    std::weak_ptr<bool> owner = alive;
+    juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, "Replace preset?",
+                                        "\"" + file.getFileName() + "\" already exists in\n"
+                                            + file.getParentDirectory().getFullPathName()
+                                            + "\n\nDo you want to replace it?",
+                                        "Replace", "Cancel", nullptr,
+                                        juce::ModalCallbackFunction::create ([owner, callback = std::move (callback)] (int result)
+                                        {
+                                            if (! owner.expired())
+                                                callback (result != 0);
+                                        }));
+}
+
+void NativePresetDialogs::showError (const juce::String& title, const juce::String& message)
+{
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
 }

@@ -34,15 +34,22 @@ public:
     virtual void chooseFolder (const juce::String& title, const juce::File& start, juce::Component* parent,
                                FileCallback callback) = 0;
 
-    // A file to write, starting with `initialFile` suggested; the user is warned before an
-    // existing file is chosen.
+    // A file to write, starting with `initialFile` suggested. It does not ask about replacing an
+    // existing file: the caller asks with confirmReplace() once it knows the file's final name.
     virtual void chooseFileToSave (const juce::String& title, const juce::File& initialFile,
                                    const juce::String& pattern, SaveCallback callback) = 0;
+
+    // Asks whether the existing `file` may be replaced; answers true to replace it.
+    virtual void confirmReplace (const juce::File& file, std::function<void (bool)> callback) = 0;
+
+    // Tells the user that an action failed; the message names the file and the system's reason.
+    virtual void showError (const juce::String& title, const juce::String& message) = 0;
 };
 
-// The platform's file dialogs (juce::FileChooser, launched asynchronously). One dialog at a
-// time: a new request closes one still open. Destroying this object closes an open dialog
-// without calling its callback.
+// The platform's file dialogs (juce::FileChooser, launched asynchronously) and the framework's
+// alert windows. One file dialog at a time: a new request closes one still open. Destroying this
+// object closes an open file dialog without calling its callback; a question still shown then
+// calls nothing.
 class NativePresetDialogs : public PresetDialogs
 {
 public:
@@ -55,11 +62,15 @@ public:
                        FileCallback callback) override;
     void chooseFileToSave (const juce::String& title, const juce::File& initialFile, const juce::String& pattern,
                            SaveCallback callback) override;
+    void confirmReplace (const juce::File& file, std::function<void (bool)> callback) override;
+    void showError (const juce::String& title, const juce::String& message) override;
 
 private:
     void launch (std::unique_ptr<juce::FileChooser> chooser, int flags, FileCallback callback);
 
     std::unique_ptr<juce::FileChooser> current;
+    // Questions still open when this object goes are answered by nobody.
+    std::shared_ptr<bool> alive = std::make_shared<bool> (true);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NativePresetDialogs)
 };

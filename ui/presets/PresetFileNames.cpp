@@ -22,8 +22,10 @@ juce::String withoutSeparators (const juce::String& name)
 
 juce::File initialSaveFile (const juce::String& folder, const juce::String& programName)
 {
-    return childOf (juce::File::getCurrentWorkingDirectory().getChildFile (folder),
-                    withoutSeparators (programName) + extension);
+    auto name = withoutSeparators (programName);
+    if (name.trim().isEmpty())
+        name = unnamedProgram; // not the hidden file ".pq7k"
+    return childOf (juce::File::getCurrentWorkingDirectory().getChildFile (folder), name + extension);
 }
 
 std::optional<juce::File> saveTarget (const juce::File& folder, const juce::String& typedName)

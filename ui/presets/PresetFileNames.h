@@ -11,8 +11,12 @@ namespace PresetFileNames
 // The name with every "/" and "\" removed.
 juce::String withoutSeparators (const juce::String& name);
 
+// The name suggested for a program whose name is empty.
+constexpr const char* unnamedProgram = "Not Saved";
+
 // The file the save dialog suggests: `folder` (a path, with or without a trailing separator)
-// holding the program's name followed by "." and the preset extension.
+// holding the program's name (unnamedProgram when it is empty or only blanks) followed by "."
+// and the preset extension.
 juce::File initialSaveFile (const juce::String& folder, const juce::String& programName);
 
 // The file a save writes for a name typed in `folder`: the name without separators, with "." and

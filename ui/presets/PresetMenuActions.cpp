@@ -4,6 +4,8 @@
 #include "processor/OrvCore.h"
 #include "processor/ParamIds.h"
 #include "processor/PresetFiles.h"
+#include "processor/ProgramXml.h"
+#include "processor/SafeFile.h"
 #include "ui/presets/FolderOpener.h"
 #include "ui/presets/PresetFileNames.h"
 #include "ui/presets/TuningFileReader.h"
@@ -23,31 +25,62 @@ juce::File fileAt (const juce::String& path)
     return juce::File::getCurrentWorkingDirectory().getChildFile (path);
 }
 
-// Every setting the editor changes reaches the settings file at once.
-void store (OrvCore& processor, const juce::String& key, const juce::var& value)
+juce::String describe (const juce::File& file, const juce::String& reason)
 {
-    auto& file = processor.settings.getFile();
-    file.setValue (key, value);
-    file.saveIfNeeded();
+    return file.getFullPathName() + ": " + reason;
 }
 
-bool canBeRead (const juce::File& file)
+// Every setting the editor changes reaches the settings file at once; a failed write is shown.
+void store (OrvCore& processor, PresetDialogs& dialogs, const juce::String& key, const juce::var& value)
 {
-    if (! file.existsAsFile())
+    const auto saved = processor.settings.set (key, value);
+    if (saved.failed())
+        dialogs.showError ("Setting not saved", saved.getErrorMessage());
+}
+
+// A chosen file that can be opened for reading. Only regular files: opening a pipe or a device
+// could wait for ever. Anything else is refused with a message.
+bool canBeRead (const juce::File& file, PresetDialogs& dialogs, const juce::String& title)
+{
+    if (! PresetFiles::isRegularFile (file))
+    {
+        dialogs.showError (title, describe (file, file.exists() ? "not a regular file" : "no such file"));
         return false;
+    }
     juce::FileInputStream stream (file);
-    return stream.openedOk();
-}
-
-void writePresetFile (const juce::File& file, const juce::XmlElement& document)
-{
-    file.replaceWithText (document.toString());
+    if (stream.failedToOpen())
+    {
+        dialogs.showError (title, describe (file, stream.getStatus().getErrorMessage()));
+        return false;
+    }
+    return true;
 }
 
 void finish (const PresetMenuActions::Done& onDone)
 {
     if (onDone != nullptr)
         onDone();
+}
+
+// Writes the program to `target` under the name of the file. Only once the file is written does
+// the program take that name and the file become the current preset; a failure changes neither
+// and is shown.
+void writePreset (OrvCore& processor, PresetDialogs& dialogs, const juce::File& target)
+{
+    const auto name = target.getFileNameWithoutExtension();
+    // the document is made first: its "path" is the preset path from before the save
+    auto document = processor.createStateXml ({});
+    if (auto* program = ProgramXml::programOf (document.get()))
+        program->setAttribute ("programname", name);
+
+    const auto written = SafeFile::writeText (target, document->toString());
+    if (written.failed())
+    {
+        dialogs.showError ("Preset not saved", describe (target, written.getErrorMessage()));
+        return;
+    }
+    processor.changeProgramName (0, name);
+    processor.params->presetPath.set (target.getFullPathName());
 }
 } // namespace
 
@@ -60,19 +93,26 @@ void savePresetWithDialog (OrvCore& processor, PresetDialogs& dialogs, std::func
 
     const auto initial = PresetFileNames::initialSaveFile (folder, processor.params->programName.get());
     dialogs.chooseFileToSave ("Save preset.", initial, presetPattern,
-                              [&processor, onDone = std::move (onDone)] (std::optional<PresetDialogs::SaveChoice> choice)
+                              [&processor, &dialogs, onDone = std::move (onDone)] (std::optional<PresetDialogs::SaveChoice> choice)
     {
-        if (choice.has_value())
+        const auto target = choice.has_value() ? PresetFileNames::saveTarget (choice->folder, choice->name)
+                                               : std::nullopt;
+        if (! target.has_value())
+            return finish (onDone);
+
+        // The question is asked here, for the name with its extension: the dialog saw the name
+        // as typed, which may lack it.
+        if (! target->existsAsFile())
         {
-            if (const auto target = PresetFileNames::saveTarget (choice->folder, choice->name))
-            {
-                // the document is made first: its "path" is the preset path from before the save
-                const auto document = processor.createStateXml (target->getFileNameWithoutExtension());
-                writePresetFile (*target, *document);
-                processor.params->presetPath.set (target->getFullPathName());
-            }
+            writePreset (processor, dialogs, *target);
+            return finish (onDone);
         }
-        finish (onDone);
+        dialogs.confirmReplace (*target, [&processor, &dialogs, file = *target, onDone] (bool replace)
+        {
+            if (replace)
+                writePreset (processor, dialogs, file);
+            finish (onDone);
+        });
     });
 }
 
@@ -82,9 +122,9 @@ void loadPresetWithDialog (OrvCore& processor, PresetDialogs& dialogs, juce::Com
 {
     dialogs.chooseFileToOpen ("Please choose a valid preset.", fileAt (processor.getPresetDirectory()),
                               presetPattern, parent,
-                              [&processor, onDone = std::move (onDone)] (std::optional<juce::File> file)
+                              [&processor, &dialogs, onDone = std::move (onDone)] (std::optional<juce::File> file)
     {
-        if (file.has_value() && canBeRead (*file))
+        if (file.has_value() && canBeRead (*file, dialogs, "Preset not loaded"))
             PresetFiles::load (*file, processor);
         finish (onDone);
     });
@@ -93,16 +133,17 @@ void loadPresetWithDialog (OrvCore& processor, PresetDialogs& dialogs, juce::Com
 void movePresetFolderWithDialog (OrvCore& processor, PresetDialogs& dialogs, juce::Component* parent, Done onDone)
 {
     dialogs.chooseFolder ("Please choose a new preset folder.", fileAt (processor.getPresetDirectory()), parent,
-                          [&processor, onDone = std::move (onDone)] (std::optional<juce::File> folder)
+                          [&processor, &dialogs, onDone = std::move (onDone)] (std::optional<juce::File> folder)
     {
         if (folder.has_value())
         {
-            store (processor, ParamIds::presetDirectory, withTrailingSeparator (folder->getFullPathName()));
+            store (processor, dialogs, ParamIds::presetDirectory, withTrailingSeparator (folder->getFullPathName()));
             // The bank is installed only where the preset folder, found through the new
             // setting, does not exist yet; nothing of the old folder is moved.
             if (! fileAt (processor.settings.getPresetDirectory()).exists())
                 if (auto bank = PluginSettings::loadFactoryBank())
-                    processor.settings.writeFactoryPresets (*bank);
+                    if (const auto installed = processor.settings.writeFactoryPresets (*bank); installed.failed())
+                        dialogs.showError ("Factory presets not installed", installed.getErrorMessage());
         }
         finish (onDone);
     });
@@ -120,24 +161,27 @@ juce::File tuningDialogStart (OrvCore& processor)
 void loadTuningWithDialog (OrvCore& processor, PresetDialogs& dialogs, juce::Component* parent, Done onDone)
 {
     dialogs.chooseFileToOpen ("Please choose a tun file.", tuningDialogStart (processor), "*.tun", parent,
-                              [&processor, onDone = std::move (onDone)] (std::optional<juce::File> file)
+                              [&processor, &dialogs, onDone = std::move (onDone)] (std::optional<juce::File> file)
     {
-        if (file.has_value() && canBeRead (*file))
+        if (file.has_value() && canBeRead (*file, dialogs, "Tuning not loaded"))
         {
             parseTunFile (TuningFileReader::readText (*file), file->getFileName(), *processor.engine->getState());
-            store (processor, ParamIds::tuningDirectory, withTrailingSeparator (file->getFullPathName()));
+            store (processor, dialogs, ParamIds::tuningDirectory, withTrailingSeparator (file->getFullPathName()));
         }
         finish (onDone);
     });
 }
 
-void saveDefaultPreset (OrvCore& processor)
+void saveDefaultPreset (OrvCore& processor, PresetDialogs& dialogs)
 {
     const auto document = processor.createStateXml ({});
     const auto target = fileAt (processor.settings.getPresetDirectory()).getChildFile (ParamIds::defaultPresetFile);
     // the preset folder may have been removed since it was installed
-    target.getParentDirectory().createDirectory();
-    writePresetFile (target, *document);
+    auto written = target.getParentDirectory().createDirectory();
+    if (written.wasOk())
+        written = SafeFile::writeText (target, document->toString());
+    if (written.failed())
+        dialogs.showError ("Default preset not saved", describe (target, written.getErrorMessage()));
 }
 
 bool showPresetFolder (OrvCore& processor)
@@ -155,18 +199,18 @@ void resetTuning (OrvCore& processor)
     processor.engine->getState()->resetTuning();
 }
 
-void toggleProgramChangeDisabled (OrvCore& processor)
+void toggleProgramChangeDisabled (OrvCore& processor, PresetDialogs& dialogs)
 {
     const bool disabled = ! processor.midiProgramChangeDisabled.load();
     processor.midiProgramChangeDisabled = disabled;
-    store (processor, ParamIds::midiProgramChangeDisabled, disabled ? "true" : "false");
+    store (processor, dialogs, ParamIds::midiProgramChangeDisabled, disabled ? "true" : "false");
 }
 
-void toggleMidiOutputDisabled (OrvCore& processor)
+void toggleMidiOutputDisabled (OrvCore& processor, PresetDialogs& dialogs)
 {
     const bool disabled = ! processor.midiOutputDisabled.load();
     processor.midiOutputDisabled = disabled;
-    store (processor, ParamIds::midiOutputDisabled, disabled);
+    store (processor, dialogs, ParamIds::midiOutputDisabled, disabled);
 }
 
 void toggleAudioOutput (OrvCore& processor)
@@ -181,9 +225,10 @@ juce::Point<int> editorSizeFor (float scale, bool keyboardVisible) noexcept
     return { (int) (1614.0f * scale), (int) (panelHeight * scale) };
 }
 
-void restorePluginSize (OrvCore& processor, const EditorResizer& resizeEditor)
+void restorePluginSize (OrvCore& processor, PresetDialogs& dialogs, const EditorResizer& resizeEditor)
 {
-    processor.settings.setScale (processor.defaultScale);
+    if (const auto saved = processor.settings.setScale (processor.defaultScale); saved.failed())
+        dialogs.showError ("Setting not saved", saved.getErrorMessage());
     const bool keyboardVisible = processor.settings.getFile().getBoolValue (ParamIds::keyboardVisible, false);
     const auto size = editorSizeFor (processor.defaultScale, keyboardVisible);
     if (resizeEditor != nullptr)

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// Replacing a file so that a failure never costs the file it replaces: the new bytes go to a
+// temporary file beside the target, whose written size is checked and which is flushed to the
+// disk, and only then renamed over the target in one step. Used for preset files, the default
+// preset, the settings file and the factory bank install.
+namespace SafeFile
+{
+// Writes `numBytes` bytes to `target`. On failure the target is unchanged byte for byte (or still
+// absent), the temporary file is removed, and the result holds the system's reason.
+juce::Result write (const juce::File& target, const void* data, size_t numBytes);
+
+// Writes the text as UTF-8, without a byte-order mark and with its line ends as they are.
+juce::Result writeText (const juce::File& target, const juce::String& text);
+
+// Renames a file over `to` (replacing a file there) or a folder to a name that is free, in one
+// step on the same disk; the result holds the system's reason on failure.
+juce::Result rename (const juce::File& from, const juce::File& to);
+
+// The temporary files write() makes for `target` are named "." + its file name + "." + a random
+// number + this suffix, so no preset search ever matches one.
+constexpr const char* temporarySuffix = ".saving";
+} // namespace SafeFile
