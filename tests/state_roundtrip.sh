@@ -22,4 +22,11 @@ for line in "parameters: 156" "kept out of the state by design: 10" "changed by 
   grep -qx "$line" "$work/vst3.txt" || { echo "the round trip does not report: $line"; exit 1; }
 done
 [ "$vst3" -eq 0 ] && [ "$vst2" -eq 0 ] || { echo "parameters did not come back"; exit 1; }
+
+# A state the plug-in ignores (a framework block whose document is not a program) brings nothing
+# back: the tool must say so and fail, not count the parameters it did not set as restored.
+printf 'VC2!\005\000\000\000<a/>\000' > "$work/junk.state"
+"$tool" state-roundtrip "$bundle" --load "$work/junk.state" > "$work/junk.txt" 2>&1; junk=$?
+[ "$junk" -eq 3 ] && grep -q "the restore brought back none of the 146 parameters" "$work/junk.txt" \
+  || { cat "$work/junk.txt"; echo "a state that restores nothing exited with $junk"; exit 1; }
 echo "state round trip complete through VST3 and VST2"

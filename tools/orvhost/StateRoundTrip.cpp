@@ -187,8 +187,18 @@ int runStateRoundTrip (const juce::StringArray& args)
               << "moved by the restore though kept out: " << keptOutMoved << "\n";
 
     if (changed > 0 && cameBack == 0)
+    {
+        std::cerr << "orvhost state-roundtrip: the restore brought back none of the " << changed
+                  << " parameters the state changed\n";
         return 3;
-    return wrong == 0 && keptOutMoved == 0 ? 0 : 1;
+    }
+    if (wrong > 0 || keptOutMoved > 0)
+    {
+        std::cerr << "orvhost state-roundtrip: " << wrong << " parameters did not come back, " << keptOutMoved
+                  << " kept out of the state were moved by the restore (listed above)\n";
+        return 1;
+    }
+    return 0;
 }
 
 void printStateRoundTripUsage (std::ostream& out)
