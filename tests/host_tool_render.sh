@@ -116,7 +116,7 @@ assert max(abs(x) for x in struct.unpack('<%df' % (len(audio) // 4), audio)) > 1
 EOF
 
 # Bad arguments and unreadable input fail with a message and a non-zero status, without touching an
-# existing output file. Each row: status, a piece of the message, the arguments.
+# existing output file. Each row: status, words from the message, the arguments.
 cp "$work/phrase.wav" "$work/keep.wav"
 echo "not midi" > "$work/bad.mid"
 echo '<foo bar="1"/>' > "$work/foo.pq7k"
