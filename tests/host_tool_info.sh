@@ -17,3 +17,6 @@ check '^produces midi: yes$'
 check '^parameters: 156$'
 check 'Master Volume'
 check "MIDI CC's affect selected Panel"
+# The parameter table has headings, and VST3 reports each parameter's default.
+check "$(printf '^  index\tid\tname\tdefault\tvalue text$')"
+check "$(printf '\tPitch Wheel\t0.5\t')"

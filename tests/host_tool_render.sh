@@ -1,25 +1,29 @@
 #!/bin/sh
-# The host tool renders the built-in phrase through the bundle into WAV files of the asked length
-# and format with no non-finite samples.
+# The host tool renders the built-in phrase and MIDI files through the plug-in into WAV files of
+# the asked length and format with no non-finite samples, and fails with a message on bad input.
 #   host_tool_render.sh <orvhost> <bundle> <work folder> [--expect-sound]
-# --expect-sound also asks for a stereo peak above -40 dBFS (for when the engine plays notes).
+# --expect-sound also asks for a peak above -40 dBFS (for when the engine plays notes).
 set -e
 tool="$1"; bundle="$2"; work="$3"; expect_sound="$4"
 rm -rf "$work"; mkdir -p "$work"
 export HOME="$work" XDG_CACHE_HOME="$work/cache"
 
-# render <wav> <rate> <channels> <frames> <extra orvhost arguments...>
+# render <wav> <rate> <channels> <frames|-> <extra orvhost arguments...>
+# "-" for frames: a render that ends when the output has died away; its last second must then be
+# below -90 dBFS. With --float among the arguments the file must hold 32-bit floats.
 render() {
   wav="$1"; rate="$2"; channels="$3"; frames="$4"; shift 4
   out="$work/$(basename "$wav" .wav).txt"
-  "$tool" render "$bundle" --out "$wav" --rate "$rate" --channels "$channels" "$@" > "$out" 2>&1 \
-    || { cat "$out"; echo "orvhost render failed"; exit 1; }
-  cat "$out"
+  "$tool" render "$bundle" --out "$wav" --rate "$rate" --channels "$channels" "$@" > "$out" 2> "$out.err" \
+    || { cat "$out" "$out.err"; echo "orvhost render failed"; exit 1; }
+  cat "$out" "$out.err"
   grep -q '^non-finite samples: 0$' "$out" || { echo "the render reports non-finite samples"; exit 1; }
   grep -q '^real-time factor: ' "$out" || { echo "the render reports no real-time factor"; exit 1; }
-  python3 - "$wav" "$rate" "$channels" "$frames" "$expect_sound" <<'EOF'
+  bits=24
+  case " $* " in *" --float "*) bits=32 ;; esac
+  python3 - "$wav" "$rate" "$channels" "$frames" "$bits" "$expect_sound" <<'EOF'
 import struct, sys
-path, rate, channels, frames, expect = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4]), sys.argv[5]
+path, rate, channels, frames, bits, expect = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4], int(sys.argv[5]), sys.argv[6]
 data = open(path, 'rb').read()
 assert data[:4] == b'RIFF' and data[8:12] == b'WAVE', 'not a RIFF WAVE file'
 pos, fmt, audio = 12, None, None
@@ -28,20 +32,28 @@ while pos + 8 <= len(data):
     body = data[pos + 8:pos + 8 + size]
     if cid == b'fmt ':
         fmt = struct.unpack('<HHIIHH', body[:16])
+        if fmt[0] == 0xfffe:
+            fmt = (struct.unpack('<H', body[24:26])[0],) + fmt[1:]  # the sub-format's tag
     elif cid == b'data':
         audio = body
     pos += 8 + size + (size & 1)
 assert fmt is not None and audio is not None, 'no fmt or data chunk'
-tag, ch, sr, _, align, bits = fmt
-assert tag in (1, 0xfffe), 'not PCM: %d' % tag
-assert (ch, sr, bits) == (channels, rate, 24), 'got %d channels, %d Hz, %d bits' % (ch, sr, bits)
-assert len(audio) == frames * align, 'got %d frames, expected %d' % (len(audio) // align, frames)
+tag, ch, sr, _, align, got_bits = fmt
+assert tag == (3 if bits == 32 else 1), 'sample format tag %d for %d bits' % (tag, bits)
+assert (ch, sr, got_bits) == (channels, rate, bits), 'got %d channels, %d Hz, %d bits' % (ch, sr, got_bits)
+got_frames = len(audio) // align
+if bits == 32:
+    samples = struct.unpack('<%df' % (len(audio) // 4), audio)
+else:
+    samples = [int.from_bytes(audio[i:i + 3], 'little', signed=True) / (1 << 23) for i in range(0, len(audio), 3)]
+if frames == '-':
+    assert got_frames >= rate, 'got %d frames, less than the quiet second' % got_frames
+    assert max(abs(x) for x in samples[-rate * channels:]) < 10 ** (-90 / 20), 'the last second is not below -90 dBFS'
+else:
+    assert got_frames == int(frames), 'got %d frames, expected %s' % (got_frames, frames)
 if expect == '--expect-sound':
-    peak = 0
-    for i in range(0, len(audio), 3):
-        peak = max(peak, abs(int.from_bytes(audio[i:i + 3], 'little', signed=True)))
-    assert peak > (1 << 23) * 10 ** (-40 / 20), 'peak at or below -40 dBFS'
-print('%s: %d channels, %d Hz, 24 bit, %d frames' % (path, ch, sr, frames))
+    assert max(abs(x) for x in samples) > 10 ** (-40 / 20), 'peak at or below -40 dBFS'
+print('%s: %d channels, %d Hz, %d bit, %d frames' % (path, ch, sr, bits, got_frames))
 EOF
 }
 
@@ -51,7 +63,9 @@ render "$work/phrase.wav" 48000 2 96000 --seconds 2 --block 256
 render "$work/layers.wav" 44100 6 22491 --seconds 0.51 --block 100
 
 # A two-track MIDI file (tempo map in the first track, notes in the second): 960 ticks at 120 bpm
-# and 480 ticks at 60 bpm put its last event at 2 s, so the render runs 2 s plus the 3 s tail.
+# and 480 ticks at 60 bpm put its last event at 2 s. It ends with notes held and the sustain pedal
+# down: the tool releases them at the end, so the output dies away and the render stops once it
+# has stayed below -90 dBFS for a second, without a warning.
 python3 - "$work/tempo.mid" <<'EOF'
 import struct, sys
 def track(events):
@@ -59,10 +73,14 @@ def track(events):
     return b'MTrk' + struct.pack('>I', len(data)) + data
 tempo = lambda usec: b'\xff\x51\x03' + usec.to_bytes(3, 'big')
 meta = track([(0, tempo(500000)), (960, tempo(1000000))])
-notes = track([(0, b'\x90\x3c\x64'), (960, b'\x80\x3c\x40'), (0, b'\x90\x40\x64'), (480, b'\x80\x40\x40')])
+notes = track([(0, b'\x90\x3c\x64'), (0, b'\xb0\x40\x7f'), (960, b'\x80\x3c\x40'), (0, b'\x90\x40\x64'),
+               (480, b'\x90\x43\x64')])
 open(sys.argv[1], 'wb').write(b'MThd' + struct.pack('>IHHH', 6, 1, 2, 480) + meta + notes)
 EOF
-render "$work/tempo.wav" 48000 2 240000 --midi "$work/tempo.mid"
+render "$work/tempo.wav" 48000 2 - --midi "$work/tempo.mid"
+grep -q "^end: the output stayed below -90 dBFS for 1 s after the MIDI's end at 2.000 s$" "$work/tempo.txt" \
+  || { echo "the render did not end once the output had died away after the MIDI's end at 2 s"; exit 1; }
+! grep -q warning "$work/tempo.txt.err" || { echo "the render warned"; exit 1; }
 
 # A preset file given as the plug-in's state.
 cat > "$work/rect.pq7k" <<'EOF'
@@ -71,17 +89,56 @@ cat > "$work/rect.pq7k" <<'EOF'
 EOF
 render "$work/preset.wav" 48000 2 24000 --seconds 0.5 --preset "$work/rect.pq7k"
 
-# Bad arguments and unreadable input fail without touching an existing output file.
+# The layer outputs carry the layers before the master volume and run hotter than the main mix:
+# with "Default" (a fresh home's start-up program) a ten-note chord at full velocity takes some of
+# their samples above full scale. A 24-bit file counts them and warns; a float file keeps them.
+python3 - "$work/chord.mid" <<'EOF'
+import struct, sys
+notes = [36, 43, 48, 52, 55, 60, 64, 67, 72, 76]
+events = b''.join(bytes([0, 0x90, n, 127]) for n in notes)
+events += bytes([0x83, 0x60, 0x80, notes[0], 64]) + b''.join(bytes([0, 0x80, n, 64]) for n in notes[1:])
+data = events + b'\x00\xff\x2f\x00'
+open(sys.argv[1], 'wb').write(b'MThd' + struct.pack('>IHHH', 6, 0, 1, 480) + b'MTrk' + struct.pack('>I', len(data)) + data)
+EOF
+render "$work/hot.wav" 48000 6 - --midi "$work/chord.mid"
+grep -q '^samples above full scale: [1-9]' "$work/hot.txt" || { echo "the chord does not clip the layer outputs"; exit 1; }
+grep -q 'warning: .* samples above full scale were clipped in the 24-bit file' "$work/hot.txt.err" \
+  || { echo "no warning for the clipped samples"; exit 1; }
+render "$work/hot-float.wav" 48000 6 - --midi "$work/chord.mid" --float
+! grep -q warning "$work/hot-float.txt.err" || { echo "the float render warned"; exit 1; }
+python3 - "$work/hot-float.wav" <<'EOF'
+import struct, sys
+data = open(sys.argv[1], 'rb').read()
+audio = data[data.index(b'data') + 8:]
+audio = audio[:len(audio) // 4 * 4]
+assert max(abs(x) for x in struct.unpack('<%df' % (len(audio) // 4), audio)) > 1.0, \
+    'the float file holds no sample above full scale'
+EOF
+
+# Bad arguments and unreadable input fail with a message and a non-zero status, without touching an
+# existing output file. Each row: status, words from the message, the arguments.
 cp "$work/phrase.wav" "$work/keep.wav"
-if "$tool" render "$bundle" --out "$work/keep.wav" --channels 4 > /dev/null 2>&1; then
-  echo "--channels 4 was accepted"; exit 1
-fi
 echo "not midi" > "$work/bad.mid"
-if "$tool" render "$bundle" --out "$work/keep.wav" --midi "$work/bad.mid" > /dev/null 2>&1; then
-  echo "a file that is not MIDI was accepted"; exit 1
-fi
-if "$tool" render "$bundle" --out "$work/keep.wav" --preset "$work/bad.mid" > /dev/null 2>&1; then
-  echo "a preset that is not XML was accepted"; exit 1
-fi
+echo '<foo bar="1"/>' > "$work/foo.pq7k"
+echo '<xml' > "$work/cut.pq7k"
+echo '<orv><programs/></orv>' > "$work/empty.pq7k"
+fails() {
+  status="$1"; message="$2"; shift 2
+  got=0
+  "$tool" render "$bundle" "$@" > "$work/fail.txt" 2>&1 || got=$?
+  cat "$work/fail.txt"
+  [ "$got" -eq "$status" ] || { echo "exit status $got, not $status, for: $*"; exit 1; }
+  grep -q -F -- "$message" "$work/fail.txt" || { echo "no message '$message' for: $*"; exit 1; }
+  ! grep -q '^preset: ' "$work/fail.txt" || { echo "a failed render reported its preset: $*"; exit 1; }
+}
+fails 2 "--channels must be 2 or 6" --out "$work/keep.wav" --channels 4
+fails 1 "not a standard MIDI file" --out "$work/keep.wav" --midi "$work/bad.mid"
+fails 1 "no such preset file: $work/none.pq7k" --out "$work/keep.wav" --preset "$work/none.pq7k"
+fails 1 "the preset file is not a well-formed XML document" --out "$work/keep.wav" --preset "$work/bad.mid"
+fails 1 "the preset file is not a well-formed XML document" --out "$work/keep.wav" --preset "$work/cut.pq7k"
+fails 1 "not an ORV-Q-7 program (its root element is <foo>, not <orv>)" --out "$work/keep.wav" --preset "$work/foo.pq7k"
+fails 1 "not an ORV-Q-7 program (its <orv> holds no <programs> with a program in it)" \
+  --out "$work/keep.wav" --preset "$work/empty.pq7k"
+fails 1 "cannot write $work/phrase.wav/out.wav" --out "$work/phrase.wav/out.wav" --seconds 0.1
 cmp -s "$work/phrase.wav" "$work/keep.wav" || { echo "a failed render changed the output file"; exit 1; }
 echo "orvhost rendered the built-in phrase"

@@ -22,6 +22,9 @@ check '^vst2 inputs: 0$'
 check '^vst2 outputs: 6$'
 check '^vst2 midi input channels: 16$'
 check '^vst2 midi output channels: 16$'
+# VST2 gives a host no parameter defaults: the table says so instead of showing 0.
+check '^parameter defaults: not reported'
+check "$(printf '\tPitch Wheel\t-\t')"
 check '^accepts midi: yes$'
 check '^produces midi: yes$'
 check '^parameters: 156$'

@@ -23,10 +23,12 @@ win_default="$appdata/Brenwick/ORV-Q-7/presets/Default.pq7k"
 linux_default="$work/linux-home/.config/Brenwick/ORV-Q-7/presets/Default.pq7k"
 [ -f "$win_default" ] || fail "no $win_default"
 
+# A fixed length (the phrase's 8 s and a 3 s tail): a render that ends when its output has died
+# away could end a block apart on the two builds if they differed at all.
 run_win "$work/windows.txt" "$ORV_WIN_HOST" render "$(winpath "$win_plugin")" --preset "$(winpath "$win_default")" \
-    --out "$(winpath "$work/windows.wav")" || fail_with "$work/windows.txt" "Windows orvhost render"
+    --seconds 11 --out "$(winpath "$work/windows.wav")" || fail_with "$work/windows.txt" "Windows orvhost render"
 run_linux "$work/linux.txt" "$work/linux-home" render "$linux_plugin" --preset "$linux_default" \
-    --out "$work/linux.wav" || fail_with "$work/linux.txt" "Linux orvhost render"
+    --seconds 11 --out "$work/linux.wav" || fail_with "$work/linux.txt" "Linux orvhost render"
 cat "$work/windows.txt"
 
 grep -qx "non-finite samples: 0" "$work/windows.txt" || fail "the Windows render has non-finite samples"

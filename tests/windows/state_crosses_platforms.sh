@@ -13,11 +13,9 @@ case "$format" in
   vst2) win_plugin="$ORV_WIN_VST2"; linux_plugin="$ORV_LINUX_VST2" ;;
   *) fail "unknown format $format" ;;
 esac
-# Left alone, as in the Linux round trip: what a program does not store and the performance
-# controls that a restore keeps.
-set -- --untouched "next preset" --untouched "previous preset" --untouched "midi learn" \
-       --untouched "midi clear" --untouched "midi lock" --untouched "FX Lock" \
-       --untouched "Hold Upper" --untouched "Hold Lower" --untouched "Pitch Wheel" --untouched "Modulation Wheel"
+# Every parameter is set, as in the Linux round trip; the tool knows the ten that the state keeps
+# out by design and checks that a restore leaves them alone.
+set --
 linux_home="$work/linux-home"
 
 run_win "$work/win-save.txt" "$ORV_WIN_HOST" state-roundtrip "$(winpath "$win_plugin")" "$@" \

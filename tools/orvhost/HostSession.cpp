@@ -1,6 +1,32 @@
 #include "HostSession.h"
 #include "Vst2Identity.h"
 
+namespace
+{
+// The framework's VST2 hosting logs every load of the library, and finding the plug-in in the file
+// loads it once more than the instance itself does. While the file is scanned those load messages
+// are dropped, so each appears once; everything else (assertion reports among it) goes on to the
+// error output as before.
+class ScanLogger : public juce::Logger
+{
+public:
+    ScanLogger() : previous (juce::Logger::getCurrentLogger()) { juce::Logger::setCurrentLogger (this); }
+    ~ScanLogger() override { juce::Logger::setCurrentLogger (previous); }
+
+private:
+    void logMessage (const juce::String& message) override
+    {
+        for (auto* prefix : { "Attempting to load VST: ", "Initialising VST: ", "Creating VST instance: " })
+            if (message.startsWith (prefix))
+                return;
+        // The tool sets no logger of its own, so this is where the message would have gone.
+        juce::Logger::outputDebugString (message);
+    }
+
+    juce::Logger* previous;
+};
+} // namespace
+
 HostSession::HostSession()
 {
     formats.addDefaultFormats();
@@ -35,7 +61,10 @@ bool HostSession::load (const juce::String& path, double sampleRate, int blockSi
         if (! format->fileMightContainThisPluginType (file.getFullPathName()))
             continue;
         juce::OwnedArray<juce::PluginDescription> found;
-        format->findAllTypesForFile (found, file.getFullPathName());
+        {
+            ScanLogger scanLogger;
+            format->findAllTypesForFile (found, file.getFullPathName());
+        }
         if (found.isEmpty())
             continue;
         description = *found[0];
@@ -107,15 +136,23 @@ void HostSession::printInfo (std::ostream& out) const
             out << "  output " << i << ": " << bus->getName() << ", " << bus->getDefaultLayout().size()
                 << " channels, " << (bus->isEnabled() ? "enabled" : "disabled") << "\n";
 
+    // VST3 gives a host each parameter's default; VST2 has no call for it (a host reads defaults
+    // only from a .vstxml file beside the plug-in, and this one ships none).
+    const bool formatGivesDefaults = isVst3();
+    out << "parameter defaults: "
+        << (formatGivesDefaults ? "as the format reports them" : "not reported (VST2 has no call for them)") << "\n";
     const auto own = ownParameters();
     out << "parameters: " << own.size() << "\n";
+    // Index, the host's identifier (a hash of the plug-in's identifier in VST3, the index in VST2),
+    // name, normalised default, and the current value as the plug-in's own text.
+    out << "  index\tid\tname\tdefault\tvalue text\n";
     for (auto* p : own)
     {
         juce::String id;
         if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (p))
             id = hosted->getParameterID();
-        // The current value's text is asked of the plug-in itself in every format.
         out << "  " << p->getParameterIndex() << "\t" << id << "\t" << p->getName (256) << "\t"
-            << p->getDefaultValue() << "\t" << p->getCurrentValueAsText() << "\n";
+            << (formatGivesDefaults ? juce::String (p->getDefaultValue()) : juce::String ("-")) << "\t"
+            << p->getCurrentValueAsText() << "\n";
     }
 }

@@ -120,9 +120,4 @@ bool readFile (const juce::File& file, juce::MidiMessageSequence& result, juce::
     result.sort();
     return true;
 }
-
-double defaultLengthSeconds (const juce::MidiMessageSequence& sequence)
-{
-    return juce::jmax (0.0, sequence.getEndTime()) + tailSeconds;
-}
 } // namespace MidiPhrase

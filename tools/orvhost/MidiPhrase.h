@@ -9,9 +9,6 @@ namespace MidiPhrase
 // Tempo of the built-in phrase and of the play head the render reports.
 constexpr double tempoBpm = 120.0;
 
-// Seconds rendered after the last event, so release tails, chorus and delay can die away.
-constexpr double tailSeconds = 3.0;
-
 // Four bars at 120 bpm in A minor: sustained chords on the sustain pedal, a bass line and a
 // melody with two pitch bends. Every note and the pedal are released at the end of bar four
 // and the wheel is back at its centre.
@@ -21,7 +18,4 @@ juce::MidiMessageSequence builtIn();
 // own tempo map (or its SMPTE time base), meta events (tempo, names, end of track) left out.
 // False with an error text when the file cannot be read or is not a MIDI file.
 bool readFile (const juce::File& file, juce::MidiMessageSequence& result, juce::String& error);
-
-// Length of the render for a sequence: its last event plus the tail.
-double defaultLengthSeconds (const juce::MidiMessageSequence& sequence);
 } // namespace MidiPhrase

@@ -10,6 +10,7 @@
 #include "HostSession.h"
 #include "MidiPhrase.h"
 #include "PluginStateBlock.h"
+#include "processor/ProgramXml.h"
 
 namespace
 {
@@ -20,10 +21,17 @@ struct RenderOptions
     juce::String presetPath;
     double sampleRate = 48000.0;
     int blockSize = 256;
-    double seconds = 0.0; // 0: the MIDI's length plus the tail
+    double seconds = 0.0; // 0: until the output has died away after the MIDI's end
     juce::String outPath = "out.wav";
     int channels = 2;
+    bool floatOutput = false; // 32-bit float samples instead of 24-bit integers
 };
+
+// Without --seconds the render goes on after the MIDI's end until the output has stayed below this
+// level for quietSeconds, or until maxTailSeconds after the end.
+constexpr double quietDecibels = -90.0;
+constexpr double quietSeconds = 1.0;
+constexpr double maxTailSeconds = 60.0;
 
 // The whole text must be one finite number.
 bool parseNumber (const juce::String& text, double& result)
@@ -48,15 +56,20 @@ bool parseOptions (const juce::StringArray& args, RenderOptions& options, juce::
     }
     options.pluginPath = args[0];
 
-    for (int i = 1; i < args.size(); i += 2)
+    for (int i = 1; i < args.size(); ++i)
     {
         const auto& name = args[i];
+        if (name == "--float")
+        {
+            options.floatOutput = true;
+            continue;
+        }
         if (i + 1 >= args.size())
         {
             error = name + " needs a value";
             return false;
         }
-        const auto& value = args[i + 1];
+        const auto& value = args[++i];
         double number = 0.0;
         const bool isNumber = parseNumber (value, number);
 
@@ -154,11 +167,15 @@ struct SignalStats
     double sumOfSquares = 0.0;
     juce::int64 samples = 0;
     juce::int64 nonFinite = 0;
+    juce::int64 aboveFullScale = 0;   // samples an integer file clips
+    juce::int64 endOfLastLoud = 0;    // frame after the last one with a sample at or above quietLevel
+    float quietLevel = 0.0f;
 
-    explicit SignalStats (int channels) : channelPeaks ((size_t) channels, 0.0f) {}
+    SignalStats (int channels, float quiet) : channelPeaks ((size_t) channels, 0.0f), quietLevel (quiet) {}
 
-    // Counts and silences non-finite samples so the file stays playable.
-    void scan (juce::AudioBuffer<float>& buffer, int channels, int numSamples)
+    // Counts and silences non-finite samples so the file stays playable. startFrame is the
+    // block's first frame in the render.
+    void scan (juce::AudioBuffer<float>& buffer, int channels, int numSamples, juce::int64 startFrame)
     {
         for (int ch = 0; ch < channels; ++ch)
         {
@@ -172,7 +189,12 @@ struct SignalStats
                     ++nonFinite;
                     data[i] = x = 0.0f;
                 }
-                peak = std::max (peak, std::abs (x));
+                const float magnitude = std::abs (x);
+                peak = std::max (peak, magnitude);
+                if (magnitude > 1.0f)
+                    ++aboveFullScale;
+                if (magnitude >= quietLevel)
+                    endOfLastLoud = std::max (endOfLastLoud, startFrame + i + 1);
                 sumOfSquares += (double) x * x;
             }
             channelPeaks[(size_t) ch] = peak;
@@ -191,6 +213,33 @@ juce::String decibels (double gain)
     return juce::String (20.0 * std::log10 (gain), 2);
 }
 
+// What a host sends when playback stops at the MIDI's end: a note-off for every note still held
+// and the sustain pedal up, on every channel. No all-notes-off: the plug-in answers that by
+// cutting its voices' filter and oscillator states, and the release tails are to be heard.
+void releaseAtEnd (juce::MidiMessageSequence& sequence)
+{
+    const double end = juce::jmax (0.0, sequence.getEndTime());
+    bool held[16][128] = {};
+    for (const auto* holder : sequence)
+    {
+        const auto& m = holder->message;
+        if (m.getChannel() < 1 || m.getChannel() > 16)
+            continue;
+        if (m.isNoteOn())
+            held[m.getChannel() - 1][m.getNoteNumber()] = true;
+        else if (m.isNoteOff())
+            held[m.getChannel() - 1][m.getNoteNumber()] = false;
+    }
+    for (int channel = 1; channel <= 16; ++channel)
+    {
+        for (int note = 0; note < 128; ++note)
+            if (held[channel - 1][note])
+                sequence.addEvent (juce::MidiMessage::noteOff (channel, note, (juce::uint8) 64), end);
+        sequence.addEvent (juce::MidiMessage::controllerEvent (channel, 64, 0), end);
+    }
+    sequence.sort();
+}
+
 bool loadMidi (const RenderOptions& options, juce::MidiMessageSequence& sequence, juce::String& error)
 {
     if (options.midiPath.isEmpty())
@@ -203,7 +252,10 @@ bool loadMidi (const RenderOptions& options, juce::MidiMessageSequence& sequence
 }
 
 // A preset file is the plug-in's program XML; its state block is that XML in the framework's
-// binary XML form.
+// binary XML form. The plug-in ignores a state that is not such a program without telling its
+// host, so the file is checked here with the plug-in's own reading rules: UTF-8 text of at most
+// the largest document it takes, a plain well-formed XML document, whose root "orv" holds
+// "programs" with a program in it.
 bool loadPresetBlock (const juce::String& path, juce::MemoryBlock& block, juce::String& error)
 {
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (path);
@@ -212,10 +264,31 @@ bool loadPresetBlock (const juce::String& path, juce::MemoryBlock& block, juce::
         error = "no such preset file: " + file.getFullPathName();
         return false;
     }
-    const auto xml = juce::parseXML (file);
+    juce::MemoryBlock bytes;
+    if (! file.loadFileAsData (bytes))
+    {
+        error = "cannot read the preset file " + file.getFullPathName();
+        return false;
+    }
+    const auto text = ProgramXml::textFromBytes (bytes.getData(), bytes.getSize());
+    if (text.isEmpty())
+    {
+        error = "the preset file is empty, larger than " + juce::String (ProgramXml::maxDocumentBytes / (1024 * 1024))
+                + " MB or not UTF-8 text: " + file.getFullPathName();
+        return false;
+    }
+    const auto xml = ProgramXml::parse (text);
     if (xml == nullptr)
     {
-        error = "the preset file is not an XML document: " + file.getFullPathName();
+        error = "the preset file is not a well-formed XML document: " + file.getFullPathName();
+        return false;
+    }
+    if (ProgramXml::programOf (xml.get()) == nullptr)
+    {
+        const auto found = xml->getTagName().equalsIgnoreCase ("orv")
+                               ? juce::String ("its <orv> holds no <programs> with a program in it")
+                               : "its root element is <" + xml->getTagName() + ">, not <orv>";
+        error = "the preset file is not an ORV-Q-7 program (" + found + "): " + file.getFullPathName();
         return false;
     }
     juce::AudioProcessor::copyXmlToBinary (*xml, block);
@@ -256,20 +329,23 @@ bool setOutputChannels (juce::AudioPluginInstance& instance, const RenderOptions
     return true;
 }
 
-std::unique_ptr<juce::AudioFormatWriter> createWavWriter (const juce::File& file, const RenderOptions& options,
-                                                           juce::String& error)
+// Writes into a temporary file beside the target; failures name the target, the file the user gave.
+std::unique_ptr<juce::AudioFormatWriter> createWavWriter (const juce::File& temporary, const juce::File& target,
+                                                           const RenderOptions& options, juce::String& error)
 {
-    auto stream = std::make_unique<juce::FileOutputStream> (file);
+    auto stream = std::make_unique<juce::FileOutputStream> (temporary);
     if (! stream->openedOk())
     {
-        error = "cannot write " + file.getFullPathName();
+        const auto reason = stream->getStatus().getErrorMessage();
+        error = "cannot write " + target.getFullPathName() + (reason.isNotEmpty() ? " (" + reason + ")" : juce::String());
         return {};
     }
     const auto layout = options.channels == 2 ? juce::AudioChannelSet::stereo()
                                               : juce::AudioChannelSet::discreteChannels (options.channels);
     juce::WavAudioFormat wav;
+    // 32 bits: IEEE float samples, which keep peaks above full scale.
     std::unique_ptr<juce::AudioFormatWriter> writer (
-        wav.createWriterFor (stream.get(), options.sampleRate, layout, 24, {}, 0));
+        wav.createWriterFor (stream.get(), options.sampleRate, layout, options.floatOutput ? 32 : 24, {}, 0));
     if (writer == nullptr)
     {
         error = "cannot create a WAV writer";
@@ -283,7 +359,7 @@ std::unique_ptr<juce::AudioFormatWriter> createWavWriter (const juce::File& file
 void printRenderUsage (std::ostream& out)
 {
     out << "       orvhost render <plugin> [--midi file.mid] [--preset file.pq7k] [--rate 48000]\n"
-           "                      [--block 256] [--seconds N] [--out out.wav] [--channels 2|6]\n";
+           "                      [--block 256] [--seconds N] [--out out.wav] [--channels 2|6] [--float]\n";
 }
 
 int runRender (const juce::StringArray& args)
@@ -298,14 +374,16 @@ int runRender (const juce::StringArray& args)
     }
 
     juce::MidiMessageSequence sequence;
-    juce::MemoryBlock presetBlock;
-    if (! loadMidi (options, sequence, error)
-        || (options.presetPath.isNotEmpty() && ! loadPresetBlock (options.presetPath, presetBlock, error)))
+    if (! loadMidi (options, sequence, error))
     {
         std::cerr << "orvhost render: " << error << "\n";
         return 1;
     }
+    const double midiEndSeconds = juce::jmax (0.0, sequence.getEndTime());
+    releaseAtEnd (sequence);
 
+    // The plug-in is loaded before the preset file is read: its first run in a fresh home installs
+    // the preset folder, "Default.pq7k" included.
     HostSession session;
     if (! session.load (options.pluginPath, options.sampleRate, options.blockSize, error))
     {
@@ -313,7 +391,9 @@ int runRender (const juce::StringArray& args)
         return 1;
     }
     auto& instance = *session.getInstance();
-    if (! setOutputChannels (instance, options, error)
+    juce::MemoryBlock presetBlock;
+    if ((options.presetPath.isNotEmpty() && ! loadPresetBlock (options.presetPath, presetBlock, error))
+        || ! setOutputChannels (instance, options, error)
         || (! presetBlock.isEmpty() && ! setPluginStateBlock (instance, presetBlock, error)))
     {
         std::cerr << "orvhost render: " << error << "\n";
@@ -323,7 +403,7 @@ int runRender (const juce::StringArray& args)
     const auto outFile = juce::File::getCurrentWorkingDirectory().getChildFile (options.outPath);
     // Written beside the target and moved over it only when complete.
     juce::TemporaryFile tempFile (outFile);
-    auto writer = createWavWriter (tempFile.getFile(), options, error);
+    auto writer = createWavWriter (tempFile.getFile(), outFile, options, error);
     if (writer == nullptr)
     {
         std::cerr << "orvhost render: " << error << "\n";
@@ -333,13 +413,25 @@ int runRender (const juce::StringArray& args)
     Transport transport (options.sampleRate);
     instance.setPlayHead (&transport);
 
-    const double seconds = options.seconds > 0.0 ? options.seconds : MidiPhrase::defaultLengthSeconds (sequence);
-    const auto totalSamples = (juce::int64) std::llround (seconds * options.sampleRate);
+    // With --seconds the render has that length. Otherwise it runs past the MIDI's end until the
+    // output has been quiet for quietSeconds (at whole blocks), at most maxTailSeconds past the end.
+    const bool fixedLength = options.seconds > 0.0;
+    const auto framesOf = [&options] (double s) { return (juce::int64) std::llround (s * options.sampleRate); };
+    const auto fixedFrames = framesOf (options.seconds);
+    const auto midiEndFrame = framesOf (midiEndSeconds);
+    const auto maxFrames = framesOf (midiEndSeconds + maxTailSeconds);
+    const auto quietFrames = framesOf (quietSeconds);
     const int bufferChannels = juce::jmax (instance.getTotalNumInputChannels(), options.channels);
     juce::AudioBuffer<float> buffer (bufferChannels, options.blockSize);
     juce::MidiBuffer midi;
     midi.ensureSize (4096);
-    SignalStats stats (options.channels);
+    SignalStats stats (options.channels, (float) juce::Decibels::decibelsToGain (quietDecibels));
+    const auto renderedEnough = [&] (juce::int64 frames)
+    {
+        if (fixedLength)
+            return frames >= fixedFrames;
+        return frames >= maxFrames || (frames >= midiEndFrame && frames - stats.endOfLastLoud >= quietFrames);
+    };
     std::chrono::steady_clock::duration renderTime {};
     int nextEvent = 0;
 
@@ -351,9 +443,11 @@ int runRender (const juce::StringArray& args)
     midi.clear();
     transport.setPlaying (true);
 
-    for (juce::int64 start = 0; start < totalSamples; start += options.blockSize)
+    juce::int64 totalSamples = 0;
+    for (juce::int64 start = 0; ! renderedEnough (start); start += options.blockSize)
     {
-        const int numSamples = (int) juce::jmin ((juce::int64) options.blockSize, totalSamples - start);
+        const int numSamples = fixedLength ? (int) juce::jmin ((juce::int64) options.blockSize, fixedFrames - start)
+                                           : options.blockSize;
         juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), bufferChannels, numSamples);
         block.clear();
 
@@ -372,13 +466,14 @@ int runRender (const juce::StringArray& args)
         instance.processBlock (block, midi);
         renderTime += std::chrono::steady_clock::now() - before;
 
-        stats.scan (block, options.channels, numSamples);
+        stats.scan (block, options.channels, numSamples, start);
         if (! writer->writeFromAudioSampleBuffer (block, 0, numSamples))
         {
             std::cerr << "orvhost render: writing " << outFile.getFullPathName() << " failed\n";
             instance.setPlayHead (nullptr);
             return 1;
         }
+        totalSamples = start + numSamples;
     }
     instance.setPlayHead (nullptr);
 
@@ -391,11 +486,23 @@ int runRender (const juce::StringArray& args)
 
     const double renderSeconds = std::chrono::duration<double> (renderTime).count();
     const double audioSeconds = (double) totalSamples / options.sampleRate;
+    const bool diedAway = totalSamples - stats.endOfLastLoud >= quietFrames;
+    juce::String ending;
+    if (fixedLength)
+        ending = "--seconds";
+    else if (diedAway)
+        ending = "the output stayed below " + juce::String (quietDecibels, 0) + " dBFS for " + juce::String (quietSeconds, 0)
+                 + " s after the MIDI's end at " + juce::String (midiEndSeconds, 3) + " s";
+    else
+        ending = "cut " + juce::String (maxTailSeconds, 0) + " s after the MIDI's end, still above "
+                 + juce::String (quietDecibels, 0) + " dBFS";
     std::cout << "rendered: " << outFile.getFullPathName() << "\n"
               << "length: " << totalSamples << " samples (" << juce::String (audioSeconds, 3) << " s) at "
               << options.sampleRate << " Hz, " << options.channels << " channels, block " << options.blockSize << "\n"
+              << "end: " << ending << "\n"
+              << "format: " << (options.floatOutput ? "32-bit float" : "24-bit integer") << " WAV\n"
               << "midi: " << (options.midiPath.isEmpty() ? juce::String ("built-in phrase") : options.midiPath) << ", "
-              << sequence.getNumEvents() << " events\n"
+              << sequence.getNumEvents() << " events (with the note-offs and pedal-up sent at its end)\n"
               << "preset: " << (options.presetPath.isEmpty() ? juce::String ("none") : options.presetPath) << "\n"
               << "peak: " << decibels (stats.peak()) << " dBFS\n"
               << "rms: " << decibels (stats.rms()) << " dBFS\n";
@@ -403,10 +510,18 @@ int runRender (const juce::StringArray& args)
     for (auto p : stats.channelPeaks)
         std::cout << " " << decibels (p);
     std::cout << "\n"
+              << "samples above full scale: " << stats.aboveFullScale << "\n"
               << "non-finite samples: " << stats.nonFinite << "\n"
               << "real-time factor: "
               << (renderSeconds > 0.0 ? juce::String (audioSeconds / renderSeconds, 1) : juce::String ("inf")) << "\n";
 
+    if (! fixedLength && ! diedAway)
+        std::cerr << "orvhost render: warning: the output had not died away " << maxTailSeconds
+                  << " s after the MIDI's end; the render stops there\n";
+    if (stats.aboveFullScale > 0 && ! options.floatOutput)
+        std::cerr << "orvhost render: warning: " << stats.aboveFullScale
+                  << " samples above full scale were clipped in the 24-bit file (peak " << decibels (stats.peak())
+                  << " dBFS); --float writes them unclipped\n";
     if (stats.nonFinite > 0)
     {
         std::cerr << "orvhost render: the plug-in produced " << stats.nonFinite

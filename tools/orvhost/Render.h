@@ -4,12 +4,22 @@
 #include <ostream>
 
 // orvhost render <plugin> [--midi file.mid] [--preset file.pq7k] [--rate 48000] [--block 256]
-//                         [--seconds N] [--out out.wav] [--channels 2|6]
+//                         [--seconds N] [--out out.wav] [--channels 2|6] [--float]
 //
 // Loads the plug-in, optionally gives it a preset as its state, plays a MIDI file (or the built-in
 // phrase) into it block by block with a play head at 120 bpm that reports the transport playing
-// (after one silent warm-up block with the transport stopped), writes the output as a 24-bit WAV file and prints peak, RMS, the count of non-finite samples and
-// the real-time factor of the rendering.
+// (after one silent warm-up block with the transport stopped), writes the output as a WAV file
+// (24-bit, or 32-bit float with --float) and prints peak, RMS, the count of samples above full
+// scale (clipped in a 24-bit file, with a warning) and of non-finite samples, and the real-time
+// factor of the rendering.
+//
+// At the MIDI's end every note still held is released and the sustain pedal goes up, as when a
+// host stops playback. Without --seconds the render then goes on until the output has stayed below
+// -90 dBFS for one second (at most 60 s past the end, with a warning when cut there).
+//
+// The preset file must be the plug-in's program XML (root "orv", "programs", "program"): anything
+// else fails, as the plug-in would ignore it silently. It is read after the plug-in has loaded, so
+// the presets that a first run installs can be named.
 //
 // Exit codes: 0 rendered, 1 the plug-in, a file or the output failed, 2 bad arguments,
 // 3 rendered but the output held non-finite samples (written as silence in the file).

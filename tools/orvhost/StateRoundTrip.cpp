@@ -29,6 +29,38 @@ void renderOneBlock (juce::AudioPluginInstance& instance)
     instance.processBlock (buffer, midi);
 }
 
+// Parameters that the plug-in's host state leaves out on purpose, by name (the same in every
+// format). The first six are never written: the preset steps and "midi clear" are one-shot
+// actions, MIDI learn is never switched on by a restore, and the two locks guard what the
+// instance already has. The holds and the wheels are written but a restore keeps the instance's
+// own values: they are performance controls, not part of a sound. A restore must leave each of
+// them as it was.
+struct KeptOut
+{
+    const char* name;
+    const char* reason;
+};
+constexpr KeptOut keptOutOfState[] = {
+    { "next preset", "a one-shot preset step, not stored" },
+    { "previous preset", "a one-shot preset step, not stored" },
+    { "midi learn", "not stored: a restore never switches MIDI learn on" },
+    { "midi clear", "a one-shot action, not stored" },
+    { "midi lock", "a lock, not stored: it keeps the instance's own MIDI map" },
+    { "FX Lock", "a lock, not stored: it keeps the instance's own effect settings" },
+    { "Hold Upper", "a performance control: stored, but a restore keeps the instance's value" },
+    { "Hold Lower", "a performance control: stored, but a restore keeps the instance's value" },
+    { "Pitch Wheel", "a performance control: stored, but a restore keeps the instance's value" },
+    { "Modulation Wheel", "a performance control: stored, but a restore keeps the instance's value" },
+};
+
+const char* keptOutReason (const juce::String& name)
+{
+    for (const auto& k : keptOutOfState)
+        if (name == k.name)
+            return k.reason;
+    return nullptr;
+}
+
 juce::Array<float> valuesOf (const juce::Array<juce::AudioProcessorParameter*>& params)
 {
     juce::Array<float> values;
@@ -111,11 +143,28 @@ int runStateRoundTrip (const juce::StringArray& args)
 
     const auto expected = valuesOf (sourceParams);
     const auto restored = valuesOf (targetParams);
-    int changed = 0, cameBack = 0, wrong = 0;
+    int changed = 0, cameBack = 0, wrong = 0, keptOut = 0, keptOutMoved = 0;
     std::cout << "format: " << source.getDescription().pluginFormatName << "\n"
               << "state bytes: " << state.getSize() << (loadPath.isNotEmpty() ? " (loaded)" : "") << "\n";
     for (int i = 0; i < sourceParams.size(); ++i)
     {
+        const auto name = sourceParams[i]->getName (256);
+        if (const auto* reason = keptOutReason (name))
+        {
+            ++keptOut;
+            // Left out of the state: the restore must not move it.
+            if (std::abs (restored[i] - before[i]) <= tolerance)
+            {
+                std::cout << "kept out: " << i << "\t" << name << "\t" << reason << "\n";
+            }
+            else
+            {
+                ++keptOutMoved;
+                std::cout << "moved by the restore: " << i << "\t" << name << "\t" << before[i] << "\t"
+                          << restored[i] << "\t(" << reason << ")\n";
+            }
+            continue;
+        }
         const bool differedBefore = std::abs (expected[i] - before[i]) > tolerance;
         const bool matches = std::abs (expected[i] - restored[i]) <= tolerance;
         if (differedBefore)
@@ -127,18 +176,29 @@ int runStateRoundTrip (const juce::StringArray& args)
         if (! matches)
         {
             ++wrong;
-            std::cout << "not restored: " << i << "\t" << sourceParams[i]->getName (256) << "\t" << expected[i]
-                      << "\t" << restored[i] << "\n";
+            std::cout << "not restored: " << i << "\t" << name << "\t" << expected[i] << "\t" << restored[i] << "\n";
         }
     }
     std::cout << "parameters: " << sourceParams.size() << "\n"
+              << "kept out of the state by design: " << keptOut << "\n"
               << "changed by the state: " << changed << "\n"
               << "restored: " << cameBack << "\n"
-              << "not restored: " << wrong << "\n";
+              << "not restored: " << wrong << "\n"
+              << "moved by the restore though kept out: " << keptOutMoved << "\n";
 
     if (changed > 0 && cameBack == 0)
+    {
+        std::cerr << "orvhost state-roundtrip: the restore brought back none of the " << changed
+                  << " parameters the state changed\n";
         return 3;
-    return wrong == 0 ? 0 : 1;
+    }
+    if (wrong > 0 || keptOutMoved > 0)
+    {
+        std::cerr << "orvhost state-roundtrip: " << wrong << " parameters did not come back, " << keptOutMoved
+                  << " kept out of the state were moved by the restore (listed above)\n";
+        return 1;
+    }
+    return 0;
 }
 
 void printStateRoundTripUsage (std::ostream& out)

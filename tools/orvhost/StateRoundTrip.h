@@ -6,13 +6,15 @@
 // orvhost state-roundtrip <plugin> [--untouched NAME]... [--save FILE] [--load FILE]
 //
 // Sets every own parameter of one instance to a value of its own, saves the host state, restores it
-// into a fresh instance of the same file and compares the parameters. Parameters named with
-// --untouched (those the plug-in keeps out of its state) are left alone.
+// into a fresh instance of the same file and compares the parameters. The parameters that the
+// plug-in keeps out of its state by design (the preset steps, MIDI learn and its switches, the FX
+// lock, the holds and the wheels) are reported as such, and must keep the fresh instance's values.
+// Parameters named with --untouched are not set in the first instance.
 // --save also writes the saved host state to FILE. --load restores the state read from FILE instead
 // of the one just saved: one written with --save by another build of the plug-in in the same format
 // (the values set are always the same), so that builds can be checked against each other.
-// Exit status: 0 all changed parameters came back, 1 some did not, 3 none did (the plug-in restores
-// no state), 2 usage, load or file error.
+// Exit status: 0 every parameter the state holds came back and the others kept their values,
+// 1 some did not, 3 none came back (the plug-in restores no state), 2 usage, load or file error.
 int runStateRoundTrip (const juce::StringArray& args);
 
 void printStateRoundTripUsage (std::ostream& out);
