@@ -210,3 +210,30 @@ TEST (AudioThreadGuard, ProcessBlockNeverAllocatesLocksOrWaits)
 
     EXPECT_GT (host.peak, 0.01f); // the script really played
 }
+
+TEST (AudioThreadGuard, CatchesAnAllocationMadeInsideTheCallback)
+{
+    // A deliberate heap allocation inside processBlock: a listener of the on-screen keyboard's
+    // state, which the callback's keyboard merge calls for every note, allocates.
+    if (! audioguard::isActive())
+        GTEST_SKIP() << "the sanitizers own the allocator and the thread calls";
+
+    struct Allocating : juce::MidiKeyboardState::Listener
+    {
+        void handleNoteOn (juce::MidiKeyboardState*, int, int, float) override
+        {
+            kept = new int (1);
+            delete kept;
+        }
+        void handleNoteOff (juce::MidiKeyboardState*, int, int, float) override {}
+        int* volatile kept = nullptr;
+    } allocating;
+
+    RenderRig rig (48000.0, 256);
+    rig.core->keyboardState.addListener (&allocating);
+    GuardedHost host (rig);
+    const auto counts = host.block ({ { 0, on (60) } });
+    rig.core->keyboardState.removeListener (&allocating);
+    EXPECT_GE (counts.allocations, 1) << counts.describe();
+    EXPECT_GT (counts.failures(), 0);
+}
