@@ -103,7 +103,20 @@ void Arpeggiator::noteOff (ArpSeqController& controller, int channel, int note)
         return;
     }
 
-    heldNotes.removeFirstMatchingValue (juce::jlimit (0, 127, note));
+    // Removed by rebuilding the list within its reserved storage: the array's own removal gives
+    // storage back, and the next note would take it again, on the audio thread.
+    const int index = heldNotes.indexOf (juce::jlimit (0, 127, note));
+    if (index >= 0)
+    {
+        std::array<int, maxHeldNotes> kept {};
+        int n = 0;
+        for (int i = 0; i < heldNotes.size() && n < maxHeldNotes; ++i)
+            if (i != index)
+                kept[(size_t) n++] = heldNotes.getUnchecked (i);
+        heldNotes.clearQuick();
+        for (int i = 0; i < n; ++i)
+            heldNotes.add (kept[(size_t) i]);
+    }
     if (hold)
         return;
 
@@ -335,14 +348,14 @@ void ArpSeqController::parameterChanged (const juce::String& id, float v)
 
 void ArpSeqController::updateRate (float v)
 {
-    juce::String text;
+    char text[SeqLockText::bufferSize];
     const float rate = clock->sampleRate.load();
 
     if (! externalSync.load())
     {
         const float f = v * v * v * (clock->maxRate - clock->minRate) + clock->minRate;
         clock->increment = (double) ((1.0f / rate) * f);
-        text = juce::String ((double) f, 2) + " Hz";
+        SeqLockText::formatFixed (text, f, 2, " Hz");
     }
     else
     {
@@ -353,7 +366,8 @@ void ArpSeqController::updateRate (float v)
         clock->noteValue = a;
         clock->noteValueIndex = juce::isPositiveAndBelow (index, ArpClock::numNoteValues) ? index : 9;
         clock->increment = 1.0 / ((double) rate * (60.0 / tempo)) * 4.0 * a;
-        text = ArpClock::noteValueText (index);
+        std::strncpy (text, ArpClock::noteValueText (index), sizeof (text) - 1);
+        text[sizeof (text) - 1] = 0;
     }
 
     clock->rateText.set (text);
@@ -383,6 +397,12 @@ void ArpSeqController::requestReset()
 {
     resetPending = true;
     voiceManager.requestAllNotesOff();
+}
+
+void ArpSeqController::clearNow()
+{
+    resetPending.exchange (false);
+    arpeggiator->clear();
 }
 
 void ArpSeqController::applyPendingReset()

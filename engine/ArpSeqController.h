@@ -129,6 +129,10 @@ public:
     // Any thread: empties the arpeggiator before its next use and releases the layer's voices at
     // its next rendered sample.
     void requestReset();
+    // Empties the arpeggiator now and asks for all-notes-off once, on the thread that renders
+    // (or while it does not render): a reset still pending is taken up by this one, so it does
+    // not ask for a second all-notes-off at the next note.
+    void clearNow();
 
     // Audio thread: applies a pending reset and a pending hold change.
     void applyPendingReset();

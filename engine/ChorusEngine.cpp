@@ -1,5 +1,6 @@
 #include "engine/ChorusEngine.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "processor/ParamIds.h"
@@ -13,6 +14,7 @@ void ChorusDelayLine::setSampleRate (float rate, float modulationHz, float start
     sampleRate = rate;
     modulationRate = modulationHz;
     const int newLength = std::max (4, 2 * (int) std::floor (7.0f * rate * 0.001f));
+    buffer.reserve ((size_t) std::max (newLength, 2 * (int) std::floor (7.0f * maxPreparedRate * 0.001f)));
     if ((int) buffer.size() != newLength)
         buffer.assign ((size_t) newLength, 0.0f);
     else

@@ -17,8 +17,10 @@ public:
     // Sizes the buffer for the rate (2 x floor(7 ms) samples, at least 4; a rate of 0 or less
     // counts as 44100 Hz) and restarts the line: zeroed buffer, write position on the last slot,
     // interpolation and output states 0, modulator at startPosition moving upward.
-    // Allocates only when the length changes.
+    // Storage for rates up to maxPreparedRate is reserved at the first call, so later rate
+    // changes within that range allocate nothing.
     void setSampleRate (float rate, float modulationHz, float startPosition);
+    static constexpr float maxPreparedRate = 192000.0f;
 
     // Returns the line's output and stores the input.
     float process (float x) noexcept;

@@ -1,5 +1,6 @@
 #include "engine/DelayEngine.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "processor/ParamIds.h"
@@ -38,6 +39,7 @@ void DelayLine::setSampleRate (float rate)
         rate = 41000.0f;
     sampleRate = rate;
     const int newLength = (int) std::floor (4.0f * rate + 1.0f);
+    buffer.reserve ((size_t) std::max (newLength, (int) std::floor (4.0f * maxPreparedRate + 1.0f)));
     if ((int) buffer.size() != newLength)
         buffer.assign ((size_t) newLength, 0.0f);
     else
@@ -126,7 +128,15 @@ void DelayEngine::setSampleRate (float rate)
 
 void DelayEngine::updateAllParameters()
 {
-    for (const char* id : parameterOrder)
+    // Identifiers made once, so that a rate change on the audio thread builds no strings.
+    static const juce::StringArray ids = []
+    {
+        juce::StringArray a;
+        for (const char* id : parameterOrder)
+            a.add (id);
+        return a;
+    }();
+    for (const auto& id : ids)
         parameterChanged (id, params->getParameterValue (id));
 }
 

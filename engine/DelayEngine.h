@@ -18,8 +18,11 @@ public:
     // Empty until setSampleRate (the engine calls it before any processing).
     // Sizes the buffer (floor(4 x rate + 1) samples; a rate of 0 or less counts as 41000 Hz) and
     // restarts the line as a new one: zeroed buffer and filters, smoother at 0, settings at their
-    // construction values (the engine re-applies the parameters). Allocates when the size changes.
+    // construction values (the engine re-applies the parameters). Storage for rates up to
+    // maxPreparedRate is reserved at the first call, so later rate changes within that range
+    // (made on the audio thread) allocate nothing.
     void setSampleRate (float rate);
+    static constexpr float maxPreparedRate = 192000.0f;
 
     // Zeroes the buffer and the filter states and puts the write position on the last slot;
     // coefficients, settings and the time smoother are kept.

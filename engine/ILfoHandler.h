@@ -22,4 +22,13 @@ public:
     virtual void setBpm (float bpm) = 0;
     virtual juce::String getRateText() = 0;
     virtual ~ILfoHandler() = default;
+
+    // The rate text into out (at least 64 bytes), without allocating where the LFO can; false
+    // when it could not be read.
+    virtual bool readRateText (char* out, int size)
+    {
+        const auto text = getRateText();
+        text.copyToUTF8 (out, (size_t) size);
+        return true;
+    }
 };

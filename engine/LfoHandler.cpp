@@ -128,7 +128,7 @@ void LfoHandler::setRate (float v)
     {
         const float f = (((39.999f * v) * v) * v) * v + 0.001f;
         orvPlainStore (frequency, f);
-        rateText.set (juce::String ((double) f, 2) + " Hz");
+        rateText.setNumber (f, 2, " Hz");
         orvPlainStore (increment, f / orvPlainLoad (sampleRate));
         return;
     }

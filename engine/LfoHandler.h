@@ -51,6 +51,15 @@ public:
     void noteOn (bool otherNotesHeld) override;
     void setBpm (float bpm) override;
     juce::String getRateText() override { return rateText.get(); }
+    bool readRateText (char* out, int size) override
+    {
+        char text[SeqLockText::bufferSize];
+        if (! rateText.tryRead (text, 16))
+            return false;
+        std::strncpy (out, text, (size_t) size);
+        out[size - 1] = 0;
+        return true;
+    }
 
     // The tempo-synced rates: text and frequency for sixteenth notes per second q.
     static constexpr int numSyncedRates = 32;

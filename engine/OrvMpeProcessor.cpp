@@ -11,14 +11,14 @@ float unsigned14Bit (juce::MPEValue value) noexcept
 
 OrvMpeProcessor::OrvMpeProcessor (OrvMpeInterface* engine)
 {
-    instrument.addListener (this);
+    instrument.setListener (this);
     target = engine;
     enterLegacyMode();
 }
 
 OrvMpeProcessor::~OrvMpeProcessor()
 {
-    instrument.removeListener (this);
+    instrument.setListener (nullptr);
 }
 
 void OrvMpeProcessor::enterLegacyMode()
@@ -89,7 +89,7 @@ void OrvMpeProcessor::notePitchbendChanged (juce::MPENote note)
     if (instrument.isLegacyModeEnabled() || target == nullptr)
         return;
 
-    const auto lower = instrument.getZoneLayout().getLowerZone();
+    const auto lower = instrument.getLowerZone();
     const bool isMember = lower.isActive() && lower.isUsingChannelAsMemberChannel (note.midiChannel);
     const double noteBend = isMember ? (double) lower.perNotePitchbendRange * (double) note.pitchbend.asSignedFloat()
                                      : 0.0;

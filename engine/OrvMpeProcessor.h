@@ -4,17 +4,19 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <atomic>
 
+#include "engine/OrvMpeInstrument.h"
+
 class OrvMpeInterface;
 
-// MPE input: the framework's MPE instrument is fed every incoming MIDI event by the dispatcher;
+// MPE input: the MPE note tracker is fed every incoming MIDI event by the dispatcher;
 // with MPE on, its note callbacks become note events for the engine. With MPE off (the
 // instrument's legacy mode) it only tracks notes and the dispatcher plays them itself.
 //
 // Threading: the "mpeEnabled" listener may run on any thread, so it only records the requested
 // mode. The switch itself (releasing the notes of the old mode, changing the zone layout) runs
-// in applyPendingMode on the audio thread, before the next event is fed. The instrument and its
-// lock are therefore used by the audio thread only (besides construction and destruction), so
-// the audio thread never waits for that lock.
+// in applyPendingMode on the audio thread, before the next event is fed. The tracker is therefore
+// used by the audio thread only (besides construction and destruction); it keeps its notes in
+// fixed storage and takes no lock.
 class OrvMpeProcessor : public juce::MPEInstrument::Listener,
                         public juce::AudioProcessorValueTreeState::Listener
 {
@@ -45,7 +47,7 @@ public:
     // True while MPE is off (the dispatcher then plays notes itself).
     bool isLegacyMode() const noexcept { return instrument.isLegacyModeEnabled(); }
 
-    juce::MPEInstrument instrument;
+    OrvMpeInstrument instrument;
     OrvMpeInterface* target = nullptr;
 
 private:

@@ -334,15 +334,21 @@ void ParamHelperLayer::applyLfoRow (int row, float v)
 
 void ParamHelperLayer::updateVco2RangeText()
 {
-    const juce::String text = vco2LowFrequency ? juce::String ((double) vco2RangeValue, 2) + "Hz"
-                                               : juce::String ((int) vco2Range);
-    if (params != nullptr)
-        (upper ? params->vco2RangeTextUpper : params->vco2RangeTextLower).set (text);
+    // Written without allocating: this listener may run on the audio thread.
+    if (params == nullptr)
+        return;
+    auto& text = upper ? params->vco2RangeTextUpper : params->vco2RangeTextLower;
+    if (vco2LowFrequency)
+        text.setNumber (vco2RangeValue, 2, "Hz");
+    else
+        text.setNumber ((float) (int) vco2Range, 0, "");
 }
 
 void ParamHelperLayer::updateLfoRateText()
 {
     if (lfo == nullptr || params == nullptr)
         return;
-    (upper ? params->lfoRateTextUpper : params->lfoRateTextLower).set (lfo->getRateText());
+    char text[SeqLockText::bufferSize];
+    if (lfo->readRateText (text, (int) sizeof (text)))
+        (upper ? params->lfoRateTextUpper : params->lfoRateTextLower).set (text);
 }

@@ -116,9 +116,8 @@ void SynthEngine::parameterChanged (const juce::String& id, float v)
     }
     else if (id == presetUp || id == presetDown)
     {
-        if (v == 1.0f && ! presetStepActive)
+        if (v == 1.0f && ! presetStepActive.exchange (true))
         {
-            presetStepActive = true;
             if (onPresetStep != nullptr)
                 onPresetStep (id == presetUp ? 1 : -1);
             presetStepActive = false;

@@ -85,7 +85,7 @@ private:
     PresetSelectorInterface* presetSelector = nullptr;
     bool panelUpper = false;
     float sampleRate = 44100.0f;
-    bool presetStepActive = false;
+    std::atomic<bool> presetStepActive { false };  // set by whichever thread runs a step
     int keyMode = WHOLE;
 
     // Every parameter identifier, fixed after construction; the last changed one is kept as

@@ -118,8 +118,9 @@ void SynthEngineLayer::allNotesOff()
     for (int i = 0; i < VoiceManager::numVoices; ++i)
         voiceManager->getVoice (i).clear();
     voiceManager->requestAllNotesOff();
-    // Emptied before the arpeggiator's next use; it also asks for all-notes-off once more.
-    arpeggiator->requestReset();
+    // Emptied now (it asks for all-notes-off once more), so that the caller's
+    // processAllNotesOff takes every request and a note at the same sample is not released.
+    arpeggiator->clearNow();
 }
 
 void SynthEngineLayer::releaseAllNow()

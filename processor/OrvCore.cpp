@@ -57,6 +57,9 @@ OrvCore::OrvCore() : juce::AudioProcessor (makeBuses())
     params->valueTreeState->addParameterListener (ParamIds::mpeEnabled, mpeProcessor.get());
 
     engine->onPresetStep = [this] (int delta) { requestPresetStep (delta); };
+    requests.handle = [this] (int code) { handleRequest (code); };
+    requests.start();
+    prepareMidiDispatch();
 
     installFactoryPresets();
 
@@ -75,6 +78,8 @@ OrvCore::OrvCore() : juce::AudioProcessor (makeBuses())
 
 OrvCore::~OrvCore()
 {
+    requests.stop();
+
     if (params != nullptr && mpeProcessor != nullptr)
         params->valueTreeState->removeParameterListener (ParamIds::mpeEnabled, mpeProcessor.get());
 
@@ -90,7 +95,11 @@ const juce::String OrvCore::getName() const { return "ORV-Q-7"; }
 
 void OrvCore::prepareToPlay (double, int)
 {
-    // The arguments are ignored: a new rate is applied by the next audio block.
+    // The rate the host has set (the framework sets it before calling here) is applied now, so
+    // that the first block after this finds nothing to rebuild; a host that changes the rate
+    // without preparing again still gets the rebuild from the audio callback.
+    if ((float) getSampleRate() != sampleRate)
+        applySampleRate ((float) getSampleRate());
     delay->clear();
     chorus->reset();
     engine->releaseAllNow();

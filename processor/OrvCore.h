@@ -4,6 +4,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <atomic>
 
+#include "processor/MessageThreadRequests.h"
 #include "processor/Params.h"
 #include "processor/PluginSettings.h"
 #include "processor/PresetSelectorInterface.h"
@@ -78,11 +79,13 @@ public:
     void restoreFromXml (const juce::XmlElement* document, const juce::String& name, bool fromHost);
 
     // Step to the next (+1) or previous (-1) preset file. Safe on any thread: off the message
-    // thread the step is posted and runs there.
+    // thread the step is queued (without allocating or locking) and a message-thread timer runs it.
     void requestPresetStep (int direction);
-    // A MIDI program change: stores the number and posts the load to the message thread. Safe
-    // on any thread.
+    // A MIDI program change: stores the number and queues the load for the message thread the
+    // same way. Safe on any thread.
     void requestProgramChange (int program);
+    // Message thread: runs the queued steps and program changes now (the timer does it too).
+    int handlePendingRequests() { return requests.drain(); }
 
     // Members, in construction order; destruction runs in reverse so params outlives its listeners.
     std::unique_ptr<Params> params;
@@ -123,6 +126,13 @@ private:
 
     // Held for the whole of every program load and state save (never on the audio thread).
     juce::CriticalSection loaderLock;
+
+    // Preset steps and program changes on their way to the message thread.
+    MessageThreadRequests requests;
+    void handleRequest (int code);
+    void loadPendingProgram();
+    // Builds, before the first block, what the MIDI dispatcher would otherwise build on first use.
+    void prepareMidiDispatch();
 
     bool midiOutputDisabledCache = false;  // audio thread
     int sampleRateChanges = 0;             // audio thread

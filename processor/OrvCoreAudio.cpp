@@ -1,4 +1,5 @@
 #include "processor/OrvCore.h"
+#include <cstring>
 #include "processor/ParamIds.h"
 
 #include "engine/ChorusEngine.h"
@@ -54,9 +55,56 @@ bool OrvCore::readMidiOutputDisabledWithoutWaiting()
     auto& file = settings.getFile();
     const juce::ScopedTryLock tl (file.getLock());
     if (tl.isLocked())
-        midiOutputDisabledCache = readOutputDisabled (file);
+    {
+        // Read through the properties themselves: the file's own accessors would take its lock
+        // once more.
+        const auto& properties = file.getAllProperties();
+        midiOutputDisabledCache = properties.containsKey (ParamIds::midiOutputDisabled)
+                                  && properties.getValue (ParamIds::midiOutputDisabled, {}).getIntValue() != 0;
+    }
     return midiOutputDisabledCache;
 }
+
+namespace
+{
+// Rewrites, in place, every event longer than a message holds without allocating (system
+// exclusive) as a run of short end-of-exclusive events filling the same bytes. Nothing here acts
+// on system exclusive and incoming MIDI never passes through, but the keyboard merge and the
+// dispatcher would copy such events onto the heap.
+void shortenLongEvents (juce::MidiBuffer& midi) noexcept
+{
+    constexpr int header = (int) (sizeof (juce::int32) + sizeof (juce::uint16));
+    auto* bytes = midi.data.getRawDataPointer();
+    const int total = midi.data.size();
+    for (int pos = 0; pos + header <= total;)
+    {
+        juce::uint16 size;
+        std::memcpy (&size, bytes + pos + sizeof (juce::int32), sizeof (size));
+        const int span = header + (int) size;
+        if (size > 8 && pos + span <= total)
+        {
+            juce::int32 time;
+            std::memcpy (&time, bytes + pos, sizeof (time));
+            // Chunks of 7 to 14 bytes (a header and 1 to 8 data bytes) covering the span exactly.
+            const int chunks = span / (header + 1);
+            int extra = span - chunks * (header + 1);
+            int at = pos;
+            for (int c = 0; c < chunks; ++c)
+            {
+                const int add = juce::jmin (extra, 7);
+                extra -= add;
+                const auto dataSize = (juce::uint16) (1 + add);
+                std::memcpy (bytes + at, &time, sizeof (time));
+                std::memcpy (bytes + at + sizeof (juce::int32), &dataSize, sizeof (dataSize));
+                std::memset (bytes + at + header, 0, dataSize);
+                bytes[at + header] = 0xF7;
+                at += header + (int) dataSize;
+            }
+        }
+        pos += span;
+    }
+}
+} // namespace
 
 void OrvCore::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
@@ -71,6 +119,7 @@ void OrvCore::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& 
         applySampleRate ((float) getSampleRate());
 
     midiOutputBuffer->beginBlock();
+    shortenLongEvents (midi);
     // A block without samples leaves the on-screen keyboard's events for the next one.
     if (numSamples > 0)
         keyboardState.processNextMidiBuffer (midi, 0, numSamples, true);

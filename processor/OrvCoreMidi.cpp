@@ -74,6 +74,15 @@ private:
     std::array<Entry, Params::numParameters> entries {};
 };
 
+// The block's event as a message. Events longer than a message holds without allocating (system
+// exclusive, which nothing here acts on) become a one-byte end-of-exclusive that every row ignores.
+juce::MidiMessage eventOf (const juce::MidiMessageMetadata& meta)
+{
+    if (meta.numBytes <= 8)
+        return meta.getMessage();
+    return juce::MidiMessage (0xF7, (double) meta.samplePosition);
+}
+
 // Sets a 0..1 parameter and tells the host and the listeners.
 void setNotifying (juce::RangedAudioParameter* parameter, float value)
 {
@@ -83,6 +92,13 @@ void setNotifying (juce::RangedAudioParameter* parameter, float value)
 
 } // namespace
 
+void OrvCore::prepareMidiDispatch()
+{
+    // Both tables are built once per program run; building them here keeps their first use (and
+    // its allocation) off the audio thread.
+    juce::ignoreUnused (DispatcherIds::get(), LayerSiblings::get (*params));
+}
+
 void OrvCore::startMidiEvents (juce::MidiBufferIterator& iterator, juce::MidiBufferIterator end)
 {
     hasNextEvent = false;
@@ -90,7 +106,7 @@ void OrvCore::startMidiEvents (juce::MidiBufferIterator& iterator, juce::MidiBuf
         return;
 
     const auto meta = *iterator;
-    nextEvent = meta.getMessage();
+    nextEvent = eventOf (meta);
     nextEventSample = meta.samplePosition;
     hasNextEvent = true;
     ++iterator;
@@ -109,7 +125,7 @@ void OrvCore::processMidiEvents (juce::MidiBufferIterator& iterator, juce::MidiB
         if (iterator != end)
         {
             const auto meta = *iterator;
-            nextEvent = meta.getMessage();
+            nextEvent = eventOf (meta);
             nextEventSample = meta.samplePosition;
             ++iterator;
         }

@@ -2,18 +2,35 @@
 #include "processor/ParamIds.h"
 #include "processor/PresetFiles.h"
 
+#include <atomic>
+#include <thread>
+
 namespace
 {
-// A preset step carried to the message thread; a plain message is a program change.
-struct PresetStepMessage : public juce::Message
+// Codes of the queued message-thread requests.
+constexpr int requestStepUp = 1, requestStepDown = 2, requestProgram = 3;
+
+// The message thread, remembered when a processor is built there, so that telling it from the
+// audio thread takes no lock (the framework's own check locks a mutex).
+std::atomic<std::thread::id> messageThread {};
+
+bool isMessageThread()
 {
-    explicit PresetStepMessage (int d) : delta (d) {}
-    const int delta;
-};
+    const auto id = messageThread.load (std::memory_order_acquire);
+    if (id != std::thread::id())
+        return id == std::this_thread::get_id();
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+        return false;
+    messageThread.store (std::this_thread::get_id(), std::memory_order_release);
+    return true;
+}
 } // namespace
 
 void OrvCore::installFactoryPresets()
 {
+    // Built on the message thread: remember it (and build the check's first use here).
+    juce::ignoreUnused (isMessageThread());
+
     // The bank is only needed when the preset folder is missing. A failed install leaves no
     // preset folder, so the next start tries again; there is nobody to tell here.
     if (juce::File (getPresetDirectory()).exists())
@@ -31,26 +48,34 @@ void OrvCore::loadDefaultPreset()
 
 void OrvCore::requestPresetStep (int direction)
 {
-    if (juce::MessageManager::existsAndIsCurrentThread())
+    if (isMessageThread())
         stepPreset (direction, *this);
     else
-        postMessage (new PresetStepMessage (direction));
+        requests.post (direction > 0 ? requestStepUp : requestStepDown);
 }
 
 void OrvCore::requestProgramChange (int program)
 {
     pendingProgram = program;
-    postMessage (new juce::Message());
+    requests.post (requestProgram);
 }
 
-void OrvCore::handleMessage (const juce::Message& message)
+void OrvCore::handleRequest (int code)
 {
-    if (auto* step = dynamic_cast<const PresetStepMessage*> (&message))
-    {
-        stepPreset (step->delta, *this);
-        return;
-    }
+    if (code == requestStepUp || code == requestStepDown)
+        stepPreset (code == requestStepUp ? 1 : -1, *this);
+    else if (code == requestProgram)
+        loadPendingProgram();
+}
 
+void OrvCore::handleMessage (const juce::Message&)
+{
+    // A posted message is a program change, as the queue's are.
+    loadPendingProgram();
+}
+
+void OrvCore::loadPendingProgram()
+{
     if (midiProgramChangeDisabled)
         return;
 

@@ -126,25 +126,39 @@ TEST (EngineAudio, MidiOutputSwitchedOffInTheSettingsSendsNoEchoes)
     }
 }
 
-TEST (EngineAudio, SampleRateChangeRebuildsOnceAtTheFirstBlockAtTheNewRate)
+TEST (EngineAudio, SampleRateChangeRebuildsOnceInPrepareOrAtTheFirstBlockAtTheNewRate)
 {
-    EngineFixture f;
-    juce::AudioBuffer<float> buffer (2, 64);
-    juce::MidiBuffer midi;
-    f.core->setRateAndBufferSizeDetails (44100.0, 64);
-    f.core->processBlock (buffer, midi);
-    const int before = f.core->getSampleRateChangeCount();
-
-    f.core->setRateAndBufferSizeDetails (48000.0, 64);
-    f.core->prepareToPlay (48000.0, 64);
-    EXPECT_FLOAT_EQ (f.core->sampleRate, 44100.0f);  // applied by the next block, not here
-    for (int i = 0; i < 4; ++i)
+    // A host that prepares again gets the rebuild in prepareToPlay, so the blocks find nothing to
+    // do; a host that changes the rate between blocks without preparing gets it at the first block.
+    for (const bool prepares : { true, false })
+    {
+        SCOPED_TRACE (prepares ? "prepared" : "not prepared");
+        EngineFixture f;
+        juce::AudioBuffer<float> buffer (2, 64);
+        juce::MidiBuffer midi;
+        f.core->setRateAndBufferSizeDetails (44100.0, 64);
         f.core->processBlock (buffer, midi);
+        const int before = f.core->getSampleRateChangeCount();
 
-    EXPECT_EQ (f.core->getSampleRateChangeCount(), before + 1);
-    EXPECT_FLOAT_EQ (f.core->sampleRate, 48000.0f);
-    EXPECT_FLOAT_EQ (f.engine().getSampleRate(), 48000.0f);
-    EXPECT_FLOAT_EQ (f.engine().getUpperLayer()->getVoiceManager()->getVoice (3).getSampleRate(), 48000.0f);
+        f.core->setRateAndBufferSizeDetails (48000.0, 64);
+        if (prepares)
+        {
+            f.core->prepareToPlay (48000.0, 64);
+            EXPECT_EQ (f.core->getSampleRateChangeCount(), before + 1);
+            EXPECT_FLOAT_EQ (f.core->sampleRate, 48000.0f);
+        }
+        else
+        {
+            EXPECT_FLOAT_EQ (f.core->sampleRate, 44100.0f);
+        }
+        for (int i = 0; i < 4; ++i)
+            f.core->processBlock (buffer, midi);
+
+        EXPECT_EQ (f.core->getSampleRateChangeCount(), before + 1);
+        EXPECT_FLOAT_EQ (f.core->sampleRate, 48000.0f);
+        EXPECT_FLOAT_EQ (f.engine().getSampleRate(), 48000.0f);
+        EXPECT_FLOAT_EQ (f.engine().getUpperLayer()->getVoiceManager()->getVoice (3).getSampleRate(), 48000.0f);
+    }
 }
 
 TEST (EngineAudio, StoppedTransportTempoReachesArpeggiatorsAndDelayOnlyWhenItChanges)

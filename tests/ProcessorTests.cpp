@@ -98,12 +98,17 @@ TEST (Processor, ConstructionWithoutHostRateUses44100)
     EXPECT_EQ (core.params->getParameterValue (ParamIds::midiLearn), 0.0f);
 }
 
-TEST (Processor, PrepareToPlayDoesNotChangeTheRate)
+TEST (Processor, PrepareToPlayAppliesTheHostRate)
 {
+    // The rebuild for a new rate happens here, not in the first audio block.
     OrvCore core;
+    const int before = core.getSampleRateChangeCount();
     core.setRateAndBufferSizeDetails (48000.0, 256);
     core.prepareToPlay (48000.0, 256);
-    EXPECT_EQ (core.sampleRate, 44100.0f);
+    EXPECT_EQ (core.sampleRate, 48000.0f);
+    EXPECT_EQ (core.getSampleRateChangeCount(), before + 1);
+    core.prepareToPlay (48000.0, 256); // the same rate again: nothing to rebuild
+    EXPECT_EQ (core.getSampleRateChangeCount(), before + 1);
 }
 
 TEST (Processor, MidiSwitchesReadFromSettings)

@@ -41,6 +41,16 @@ public:
 
     ~RenderRig() { core->releaseResources(); }
 
+    // Prepares the processor again, as a host does when playback or an export starts; sample
+    // positions then count from the first block after it (no silent block in between).
+    void prepare()
+    {
+        core->setRateAndBufferSizeDetails (sampleRate, block);
+        core->prepareToPlay (sampleRate, block);
+        position = 0;
+        echoes.clear();
+    }
+
     // A parameter's normalised value, set as the host does (listeners notified).
     void set (const juce::String& id, float normalised)
     {

@@ -152,3 +152,109 @@ TEST (Stress, RenderWhileOtherThreadsChangeEverything)
     EXPECT_GT (blocks.load(), 10);
     EXPECT_FALSE (nonFinite.load());
 }
+
+TEST (Stress, AudioThreadRequestsReachTheMessageThread)
+{
+    // The audio thread asks for preset steps (learnt controllers on "presetup" and "presetdown")
+    // and program changes while the message thread takes the requests and loads; other threads
+    // ask for steps too and rewrite the display texts that the audio thread also writes.
+    orvtest::EngineFixture f;
+    auto& core = *f.core;
+    const juce::File folder (core.getPresetDirectory());
+    for (const char* name : { "Alpha", "Beta", "Gamma", "Delta" })
+    {
+        auto xml = core.createStateXml (name);
+        ASSERT_TRUE (xml != nullptr);
+        ASSERT_TRUE (xml->writeTo (folder.getChildFile (juce::String (name) + ".pq7k")));
+    }
+    core.midiProgramChangeDisabled = false;
+    auto& map = core.params->midiMap;
+    map.set (21, ParamIds::presetUp);
+    map.set (22, ParamIds::presetDown);
+    map.set (20, juce::String (ParamIds::lfoRate) + ParamIds::lower);
+    map.set (23, juce::String (ParamIds::arpRate) + ParamIds::upper);
+    core.setRateAndBufferSizeDetails (48000.0, 256);
+    core.prepareToPlay (48000.0, 256);
+
+    std::atomic<bool> stop { false };
+    std::atomic<long> blocks { 0 };
+
+    std::thread audio ([&]
+    {
+        std::mt19937 rng (11);
+        std::uniform_int_distribution<int> value (0, 127), program (0, 5), pos (0, 255), note (40, 80);
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        midi.ensureSize (4096);
+        while (! stop.load())
+        {
+            midi.clear();
+            // Steps and program changes now and then (each one loads a preset on the message
+            // thread), controllers and notes in every block, at about the pace of a host.
+            const long b = blocks.load();
+            if (b % 16 == 0)
+                midi.addEvent (juce::MidiMessage::controllerEvent (1, 21, (b & 16) != 0 ? 127 : 0), pos (rng));
+            if (b % 24 == 0)
+                midi.addEvent (juce::MidiMessage::controllerEvent (1, 22, (b & 8) != 0 ? 127 : 0), pos (rng));
+            if (b % 40 == 0)
+                midi.addEvent (juce::MidiMessage::programChange (1, program (rng)), pos (rng));
+            midi.addEvent (juce::MidiMessage::controllerEvent (1, 20, value (rng)), pos (rng));
+            midi.addEvent (juce::MidiMessage::controllerEvent (1, 23, value (rng)), pos (rng));
+            midi.addEvent (juce::MidiMessage::noteOn (1, note (rng), (juce::uint8) 100), 0);
+            midi.addEvent (juce::MidiMessage::allNotesOff (1), pos (rng));
+            core.processBlock (buffer, midi);
+            ++blocks;
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        }
+    });
+
+    std::thread stepper ([&]
+    {
+        int n = 0;
+        while (! stop.load())
+        {
+            core.requestPresetStep ((n++ & 1) != 0 ? 1 : -1);
+            std::this_thread::sleep_for (std::chrono::milliseconds (50));
+        }
+    });
+
+    std::thread texts ([&]
+    {
+        std::mt19937 rng (12);
+        std::uniform_real_distribution<float> value (0.0f, 1.0f);
+        auto* lfoRate = core.params->getParameter (juce::String (ParamIds::lfoRate) + ParamIds::lower);
+        auto* arpRate = core.params->getParameter (juce::String (ParamIds::arpRate) + ParamIds::upper);
+        while (! stop.load())
+        {
+            lfoRate->setValueNotifyingHost (value (rng));
+            arpRate->setValueNotifyingHost (value (rng));
+            const auto a = core.params->lfoRateTextLower.get();
+            const auto b = core.params->arpRateTextUpper.get();
+            // Whole texts only, never a mix of two.
+            for (const auto& t : { a, b })
+            {
+                const bool hz = t.endsWith (" Hz") && t.dropLastCharacters (3).containsOnly ("0123456789.")
+                                && t.fromFirstOccurrenceOf (".", false, false).length() == 5;
+                if (! (hz || (t.containsChar ('/') && ! t.containsChar (' ')) || t == "-" || t == "Invalid"))
+                    ADD_FAILURE() << t;
+            }
+        }
+    });
+
+    // This thread is the message thread: it takes the requests as the timer would.
+    long handled = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double> (stressSeconds());
+    while (std::chrono::steady_clock::now() < until)
+    {
+        handled += core.handlePendingRequests();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+    stop = true;
+    for (auto* t : { &audio, &stepper, &texts })
+        t->join();
+    handled += core.handlePendingRequests();
+
+    EXPECT_GT (blocks.load(), 10);
+    EXPECT_GT (handled, 0);
+    EXPECT_TRUE (core.getCurrentPresetPath().endsWith (".pq7k"));
+}
