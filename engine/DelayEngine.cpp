@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "processor/ParamIds.h"
-#include "processor/Params.h"
+#include "params/ParamIds.h"
+#include "params/Params.h"
 
 namespace
 {

@@ -4,9 +4,9 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <atomic>
 
-#include "processor/Params.h"
+#include "params/Params.h"
 #include "processor/PluginSettings.h"
-#include "processor/PresetSelectorInterface.h"
+#include "engine/PresetSelectorInterface.h"
 
 class SynthEngine;
 class OrvMpeProcessor;

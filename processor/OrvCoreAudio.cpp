@@ -1,5 +1,5 @@
 #include "processor/OrvCore.h"
-#include "processor/ParamIds.h"
+#include "params/ParamIds.h"
 
 #include "engine/ChorusEngine.h"
 #include "engine/DelayEngine.h"

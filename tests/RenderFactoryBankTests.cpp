@@ -3,7 +3,7 @@
 
 #include "RenderTestSupport.h"
 
-#include "processor/ProgramXml.h"
+#include "params/ProgramXml.h"
 
 #include <OrvBinaryData.h>
 

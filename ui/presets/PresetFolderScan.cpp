@@ -1,6 +1,6 @@
 #include "ui/presets/PresetFolderScan.h"
 #include "processor/PresetFiles.h"
-#include "processor/ProgramXml.h"
+#include "params/ProgramXml.h"
 
 #include <filesystem>
 #include <system_error>

@@ -2,7 +2,7 @@
 #include "engine/SynthEngine.h"
 #include "engine/SynthEngineState.h"
 #include "processor/OrvCore.h"
-#include "processor/ParamIds.h"
+#include "params/ParamIds.h"
 #include "processor/PresetFiles.h"
 #include "ui/presets/FolderOpener.h"
 #include "ui/presets/PresetFileNames.h"

@@ -1,6 +1,6 @@
-#include "processor/ValueTexts.h"
-#include "processor/ParamIds.h"
-#include "processor/Params.h"
+#include "params/ValueTexts.h"
+#include "params/ParamIds.h"
+#include "params/Params.h"
 #include "engine/DelayEngine.h"
 
 #include <cmath>
