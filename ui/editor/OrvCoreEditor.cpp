@@ -3,4 +3,7 @@
 
 // The processor makes its editor here, on the editor's side, so that the processor's own files do
 // not include the editor.
-juce::AudioProcessorEditor* OrvCore::createEditor() { return new OrvComponent (*this); }
+juce::AudioProcessorEditor* OrvCore::createEditor()
+{
+    return new OrvComponent (*this);
+}
