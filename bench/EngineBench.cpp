@@ -28,7 +28,7 @@
 #include "engine/CpuFeatures.h"
 #include "engine/VoiceBatchRenderer.h"
 #include "processor/OrvCore.h"
-#include "processor/ParamIds.h"
+#include "params/ParamIds.h"
 #include "ui/presets/OrvPresetListBox.h"
 #include "ui/presets/PresetRows.h"
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "processor/OrvCore.h"
-#include "processor/ParamIds.h"
+#include "params/ParamIds.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include "engine/ArpVoiceManagerInterface.h"
 #include "engine/DspHelpers.h"
-#include "processor/SharedText.h"
+#include "params/SharedText.h"
 
 class Params;
 class ILfoHandler;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "processor/ParamIds.h"
-#include "processor/Params.h"
+#include "params/ParamIds.h"
+#include "params/Params.h"
 
 //==============================================================================
 void ChorusDelayLine::setSampleRate (float rate, float modulationHz, float startPosition)

@@ -24,6 +24,11 @@ bool hasAvx2() noexcept
     return processorHasAvx2() && avx2Allowed.load (std::memory_order_relaxed);
 }
 
+SimdPath choosePath (SimdPath preferred) noexcept
+{
+    return preferred == SimdPath::avx2 && hasAvx2() ? SimdPath::avx2 : SimdPath::sse2;
+}
+
 void setAvx2Allowed (bool allowed) noexcept
 {
     avx2Allowed.store (allowed, std::memory_order_relaxed);

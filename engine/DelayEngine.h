@@ -63,8 +63,8 @@ public:
 //  - setTempo (bpm): a stopped-transport tempo change; stores a changed tempo and, for
 //    1 < tempo < 1000, recomputes the time from the current "delayTime" value.
 //  - process (left, right): once per sample, in place, after the chorus.
-//  - getSyncedDelayTime (value): the synced note label and value for a "delayTime" value; also
-//    serves the parameter's value text.
+//  - getSyncedDelayTime (value): the synced note label and value for a "delayTime" value, from
+//    the table the parameter's value text reads too (params/DelayTimes.h).
 class DelayEngine : public juce::AudioProcessorValueTreeState::Listener
 {
 public:

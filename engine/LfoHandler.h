@@ -2,7 +2,7 @@
 
 #include <memory>
 #include "engine/ILfoHandler.h"
-#include "processor/SharedText.h"
+#include "params/SharedText.h"
 
 class VcoSection;
 class VcoPitchInstability;

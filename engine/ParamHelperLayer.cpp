@@ -1,7 +1,7 @@
 #include "engine/ParamHelperLayer.h"
 #include "engine/ILfoHandler.h"
-#include "processor/ParamIds.h"
-#include "processor/Params.h"
+#include "params/ParamIds.h"
+#include "params/Params.h"
 
 #include <cmath>
 

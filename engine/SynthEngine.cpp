@@ -3,9 +3,9 @@
 #include "engine/DspHelpers.h"
 #include "engine/MidiOutputBuffer.h"
 #include "engine/VcoPitchInstability.h"
-#include "processor/ParamIds.h"
-#include "processor/Params.h"
-#include "processor/PresetSelectorInterface.h"
+#include "params/ParamIds.h"
+#include "params/Params.h"
+#include "engine/PresetSelectorInterface.h"
 
 #include <cmath>
 

@@ -4,8 +4,8 @@
 #include "engine/SynthVoice.h"
 #include "engine/VoiceBatchRenderer.h"
 #include "engine/VoiceManager.h"
-#include "processor/ParamIds.h"
-#include "processor/Params.h"
+#include "params/ParamIds.h"
+#include "params/Params.h"
 
 SynthEngineLayer::SynthEngineLayer (SynthEngineState* state, Params* p, const juce::String& name, VcoPitchInstability* drift)
     : params (p)

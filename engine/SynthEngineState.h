@@ -5,7 +5,7 @@
 #include <atomic>
 #include <memory>
 
-#include "processor/SharedText.h"
+#include "params/SharedText.h"
 
 class BlepTables;
 class ParamSmoother;

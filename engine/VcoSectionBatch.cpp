@@ -103,7 +103,11 @@ void rephase (Lanes& to, const Lanes& from, int base, int bits, float offset) no
 
 } // namespace vcobatchkernel
 
-void VcoSectionBatch::useAvx2 (bool wanted) noexcept { avx2 = wanted && orvcpu::hasAvx2(); }
+void VcoSectionBatch::processVectorsSse2 (const Context& c, const uint32_t* activeLaneBits, float* out0,
+                                          float* out1) noexcept
+{
+    processVectors<xsimd::sse2> (c, activeLaneBits, out0, out1);
+}
 
 void VcoSectionBatch::process (const ParamHelperLayer& p, const VcoPitchInstability* drift, const LaneInputs& in,
                                const uint32_t* activeLaneBits, float* out0, float* out1) noexcept
@@ -140,10 +144,10 @@ void VcoSectionBatch::process (const ParamHelperLayer& p, const VcoPitchInstabil
         laggingBits[word] = ~active;
     }
 
-    if (avx2)
+    if (path == Path::avx2)
         processVectorsAvx2 (c, activeLaneBits, out0, out1);
     else
-        processVectors<xsimd::sse2> (c, activeLaneBits, out0, out1);
+        processVectorsSse2 (c, activeLaneBits, out0, out1);
 
     // Every oscillator that ran pushed twice in every active lane.
     const auto advance = [this] (std::initializer_list<int> list)

@@ -43,7 +43,14 @@ public:
         const float* pulseWidth = nullptr;
     };
 
-    VcoSectionBatch() noexcept;
+    // The instruction set the kernel runs on.
+    using Path = orvcpu::SimdPath;
+
+    // Runs the eight-lane AVX2 kernel if preferred and the processor has it (the default), else
+    // the four-lane SSE2 kernel; both give the same bits (tests ask for each path).
+    explicit VcoSectionBatch (Path preferred = Path::avx2) noexcept;
+
+    Path getPath() const noexcept { return path; }
 
     // Copies a section's complete signal state into a lane / back into a section.
     void loadLane (int lane, const VcoSection& section) noexcept;
@@ -58,11 +65,6 @@ public:
     // null). Inactive lanes keep their state and their out entries.
     void process (const ParamHelperLayer& settings, const VcoPitchInstability* drift, const LaneInputs& in,
                   const uint32_t* activeLaneBits, float* out0, float* out1) noexcept;
-
-    // Runs the eight-lane AVX2 kernel when wanted and the processor has it (the default), else the
-    // four-lane SSE2 kernel; both give the same bits.
-    void useAvx2 (bool wanted) noexcept;
-    bool usesAvx2() const noexcept { return avx2; }
 
     enum Oscillator
     {
@@ -108,10 +110,12 @@ private:
     void processVectors (const Context& c, const uint32_t* activeLaneBits, float* out0, float* out1) noexcept;
     template <class A>
     void processVector (const Context& c, int base, int bits, float* out0, float* out1) noexcept;
-    // processVectors on AVX2 (VcoSectionBatchAvx2.cpp, the only code built for it).
+    // The kernel's entry points, one per path: processVectors on SSE2 and on AVX2; the AVX2 one is
+    // defined in VcoSectionBatchAvx2.cpp, the only code built for AVX2.
+    void processVectorsSse2 (const Context& c, const uint32_t* activeLaneBits, float* out0, float* out1) noexcept;
     void processVectorsAvx2 (const Context& c, const uint32_t* activeLaneBits, float* out0, float* out1) noexcept;
 
-    bool avx2 = orvcpu::hasAvx2();
+    Path path;
     OscillatorLanes osc[numOscillators];
     Filter crossModSmoother, vco1DcBlocker, vco2DcBlocker;
     alignas (32) float inverseOversampledRate[maxLanes];

@@ -40,7 +40,7 @@ void rotateLane (float* entries, int lane, int shift)
 }
 } // namespace
 
-VcoSectionBatch::VcoSectionBatch() noexcept
+VcoSectionBatch::VcoSectionBatch (Path preferred) noexcept : path (orvcpu::choosePath (preferred))
 {
     for (auto& o : osc)
     {

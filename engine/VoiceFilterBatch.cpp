@@ -5,8 +5,7 @@
 #include "engine/LadderFilter.h"
 #include "engine/VoiceFilterKernel.h"
 
-VoiceFilterBatch::VoiceFilterBatch (Path preferred) noexcept
-    : path (preferred == Path::avx2 && hasAvx2() ? Path::avx2 : Path::sse2)
+VoiceFilterBatch::VoiceFilterBatch (Path preferred) noexcept : path (orvcpu::choosePath (preferred))
 {
     const HalfBandDecimator decimator;
     const OnePoleFilter highPass;
@@ -168,14 +167,8 @@ void VoiceFilterBatch::updateHighPass (uint32_t activeVoiceMask, float hz) noexc
     }
 }
 
-bool VoiceFilterBatch::hasAvx2() noexcept
-{
-    return orvcpu::hasAvx2();
-}
-
 void VoiceFilterBatch::process (const Inputs& in, uint32_t activeVoiceMask, Outputs& out) noexcept
 {
-    using namespace voicefilterkernels;
     activeVoiceMask &= (1u << maxVoices) - 1u;
     updateHighPass (activeVoiceMask, in.highPassHz);
 
@@ -189,7 +182,6 @@ void VoiceFilterBatch::process (const Inputs& in, uint32_t activeVoiceMask, Outp
             out.highLeft[2 * j] = out.highRight[2 * j] = out.highLeft[2 * j + 1] = out.highRight[2 * j + 1] = 0.0f;
     }
 
-    VoiceFilterLanes& st = *this;
     int wide[maxVoices / 4], narrow[maxVoices / 2];
     int wideCount = 0, narrowCount = 0;
     if (path == Path::avx2)
@@ -199,11 +191,11 @@ void VoiceFilterBatch::process (const Inputs& in, uint32_t activeVoiceMask, Outp
         // it for less.
         const uint32_t low = activeVoiceMask & 15u, middle = (activeVoiceMask >> 4) & 15u;
         if (low != 0 && middle != 0)
-            setUpGroupAvx2 (st, 0, low | (middle << 4), in);
+            setUpGroupAvx2 (0, low | (middle << 4), in);
         else if (low != 0 || middle != 0)
-            setUpGroupSse2 (st, low != 0 ? 0 : 1, low | middle, in);
+            setUpGroupSse2 (low != 0 ? 0 : 1, low | middle, in);
         if (const uint32_t last = activeVoiceMask >> 8)
-            setUpGroupSse2 (st, 2, last, in);
+            setUpGroupSse2 (2, last, in);
         for (int j = 0; j < maxVoices / 4; ++j)
         {
             const uint32_t both = (pairs >> (2 * j)) & 3u;
@@ -213,31 +205,27 @@ void VoiceFilterBatch::process (const Inputs& in, uint32_t activeVoiceMask, Outp
                 narrow[narrowCount++] = 2 * j + (both == 1u ? 0 : 1);
         }
         if (wideCount > 0)
-            filterVectorsAvx2 (st, wide, wideCount, in, activeVoiceMask, out);
+            filterVectorsAvx2 (wide, wideCount, in, activeVoiceMask, out);
     }
     else
     {
         for (int group = 0; group < maxVoices / 4; ++group)
             if (const uint32_t groupMask = (activeVoiceMask >> (4 * group)) & 15u)
-                setUpGroupSse2 (st, group, groupMask, in);
+                setUpGroupSse2 (group, groupMask, in);
         for (int j = 0; j < maxVoices / 2; ++j)
             if ((pairs & (1u << j)) != 0)
                 narrow[narrowCount++] = j;
     }
-    filterVectorsSse2 (st, narrow, narrowCount, in, activeVoiceMask, out);
+    filterVectorsSse2 (narrow, narrowCount, in, activeVoiceMask, out);
 }
 
-namespace voicefilterkernels
+void VoiceFilterBatch::setUpGroupSse2 (int group, uint32_t groupMask, const Inputs& in) noexcept
 {
-void setUpGroupSse2 (VoiceFilterLanes& state, int group, uint32_t groupMask,
-                     const VoiceFilterBatch::Inputs& in) noexcept
-{
-    VoiceFilterKernel<xsimd::sse2>::setUpGroup (state, group, groupMask, in);
+    VoiceFilterKernel<xsimd::sse2>::setUpGroup (*this, group, groupMask, in);
 }
 
-void filterVectorsSse2 (VoiceFilterLanes& state, const int* vectors, int count, const VoiceFilterBatch::Inputs& in,
-                        uint32_t activeVoiceMask, VoiceFilterBatch::Outputs& out) noexcept
+void VoiceFilterBatch::filterVectorsSse2 (const int* vectors, int count, const Inputs& in, uint32_t activeVoiceMask,
+                                          Outputs& out) noexcept
 {
-    VoiceFilterKernel<xsimd::sse2>::filterVectors (state, vectors, count, in, activeVoiceMask, out);
+    VoiceFilterKernel<xsimd::sse2>::filterVectors (*this, vectors, count, in, activeVoiceMask, out);
 }
-} // namespace voicefilterkernels

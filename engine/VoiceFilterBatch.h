@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/CpuFeatures.h"
 #include "engine/DspHelpers.h"
 #include "engine/VoiceFilterLanes.h"
 
@@ -34,14 +35,7 @@ public:
     static constexpr int maxVoices = VoiceFilterLanes::maxVoices;
 
     // The instruction set the kernels run on.
-    enum class Path
-    {
-        sse2,
-        avx2
-    };
-
-    // Whether this processor (and its operating system) runs AVX2 code; asked once.
-    static bool hasAvx2() noexcept;
+    using Path = orvcpu::SimdPath;
 
     struct Inputs
     {
@@ -83,6 +77,15 @@ public:
 
 private:
     void updateHighPass (uint32_t activeVoiceMask, float hz) noexcept;
+
+    // The kernels' entry points, one set per path (see VoiceFilterKernel.h); the AVX2 ones are
+    // defined in VoiceFilterBatchAvx2.cpp, the only code built for AVX2.
+    void setUpGroupSse2 (int group, uint32_t groupMask, const Inputs& in) noexcept;
+    void filterVectorsSse2 (const int* vectors, int count, const Inputs& in, uint32_t activeVoiceMask,
+                            Outputs& out) noexcept;
+    void setUpGroupAvx2 (int group, uint32_t groupMask, const Inputs& in) noexcept;
+    void filterVectorsAvx2 (const int* vectors, int count, const Inputs& in, uint32_t activeVoiceMask,
+                            Outputs& out) noexcept;
 
     Path path;
 };

@@ -8,17 +8,13 @@
 #error "this file must be compiled with -mavx2 -mno-fma"
 #endif
 
-namespace voicefilterkernels
+void VoiceFilterBatch::setUpGroupAvx2 (int group, uint32_t groupMask, const Inputs& in) noexcept
 {
-void setUpGroupAvx2 (VoiceFilterLanes& state, int group, uint32_t groupMask,
-                     const VoiceFilterBatch::Inputs& in) noexcept
-{
-    VoiceFilterKernel<xsimd::avx2>::setUpGroup (state, group, groupMask, in);
+    VoiceFilterKernel<xsimd::avx2>::setUpGroup (*this, group, groupMask, in);
 }
 
-void filterVectorsAvx2 (VoiceFilterLanes& state, const int* vectors, int count, const VoiceFilterBatch::Inputs& in,
-                        uint32_t activeVoiceMask, VoiceFilterBatch::Outputs& out) noexcept
+void VoiceFilterBatch::filterVectorsAvx2 (const int* vectors, int count, const Inputs& in, uint32_t activeVoiceMask,
+                                          Outputs& out) noexcept
 {
-    VoiceFilterKernel<xsimd::avx2>::filterVectors (state, vectors, count, in, activeVoiceMask, out);
+    VoiceFilterKernel<xsimd::avx2>::filterVectors (*this, vectors, count, in, activeVoiceMask, out);
 }
-} // namespace voicefilterkernels

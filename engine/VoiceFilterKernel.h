@@ -9,7 +9,8 @@
 
 // The vector kernels of VoiceFilterBatch, written once over the xsimd architecture.
 //
-// Entry points, one set per instruction set: a set-up group is as many voices as a vector has
+// VoiceFilterBatch's entry points, one set per path (setUpGroupSse2 / setUpGroupAvx2 and
+// filterVectorsSse2 / filterVectorsAvx2), call setUpGroup and filterVectors: a set-up group is as many voices as a vector has
 // lanes, starting at voice group * lanes (the group lies within the voices); groupMask has bit i
 // for voice group * lanes + i, at least one set. A filter
 // vector j covers lanes j * lanes to (j + 1) * lanes - 1; `vectors` lists `count` of them, each
@@ -19,19 +20,6 @@
 // Only VoiceFilterBatch.cpp (SSE2) and VoiceFilterBatchAvx2.cpp (compiled for AVX2) include this
 // file. The templates live in an anonymous namespace, so each of them gets private copies: no
 // function compiled for AVX2 can stand in for one the SSE2 path calls.
-namespace voicefilterkernels
-{
-void setUpGroupSse2 (VoiceFilterLanes& state, int group, uint32_t groupMask,
-                     const VoiceFilterBatch::Inputs& in) noexcept;
-void filterVectorsSse2 (VoiceFilterLanes& state, const int* vectors, int count, const VoiceFilterBatch::Inputs& in,
-                        uint32_t activeVoiceMask, VoiceFilterBatch::Outputs& out) noexcept;
-
-void setUpGroupAvx2 (VoiceFilterLanes& state, int group, uint32_t groupMask,
-                     const VoiceFilterBatch::Inputs& in) noexcept;
-void filterVectorsAvx2 (VoiceFilterLanes& state, const int* vectors, int count, const VoiceFilterBatch::Inputs& in,
-                        uint32_t activeVoiceMask, VoiceFilterBatch::Outputs& out) noexcept;
-} // namespace voicefilterkernels
-
 namespace
 {
 template <class Arch>

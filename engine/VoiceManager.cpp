@@ -3,8 +3,8 @@
 #include "engine/ParamHelperLayer.h"
 #include "engine/PlainField.h"
 #include "engine/SynthVoice.h"
-#include "processor/ParamIds.h"
-#include "processor/Params.h"
+#include "params/ParamIds.h"
+#include "params/Params.h"
 
 #include <algorithm>
 #include <cmath>

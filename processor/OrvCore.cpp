@@ -1,6 +1,5 @@
 #include "processor/OrvCore.h"
-#include "processor/ParamIds.h"
-#include "ui/editor/OrvComponent.h"
+#include "params/ParamIds.h"
 
 #include "engine/ChorusEngine.h"
 #include "engine/DelayEngine.h"
@@ -112,7 +111,6 @@ double OrvCore::getTailLengthSeconds() const { return 0.0; }
 bool OrvCore::acceptsMidi() const { return true; }
 bool OrvCore::producesMidi() const { return true; }
 bool OrvCore::supportsMPE() const { return true; }
-juce::AudioProcessorEditor* OrvCore::createEditor() { return new OrvComponent (*this); }
 bool OrvCore::hasEditor() const { return true; }
 int OrvCore::getNumPrograms() { return 1; }
 int OrvCore::getCurrentProgram() { return 0; }

@@ -5,9 +5,9 @@
 #include <atomic>
 
 #include "processor/MessageThreadRequests.h"
-#include "processor/Params.h"
+#include "params/Params.h"
 #include "processor/PluginSettings.h"
-#include "processor/PresetSelectorInterface.h"
+#include "engine/PresetSelectorInterface.h"
 
 class SynthEngine;
 class OrvMpeProcessor;

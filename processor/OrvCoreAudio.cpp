@@ -1,6 +1,6 @@
 #include "processor/OrvCore.h"
 #include <cstring>
-#include "processor/ParamIds.h"
+#include "params/ParamIds.h"
 
 #include "engine/ChorusEngine.h"
 #include "engine/DelayEngine.h"

@@ -2,7 +2,7 @@
 // sample before the engine renders it. It feeds the MPE input, then acts by message kind, then
 // runs MIDI learn for controllers.
 #include "processor/OrvCore.h"
-#include "processor/ParamIds.h"
+#include "params/ParamIds.h"
 
 #include "engine/ArpSeqController.h"
 #include "engine/OrvMpeProcessor.h"

@@ -1,5 +1,5 @@
 #include "processor/OrvCore.h"
-#include "processor/ParamIds.h"
+#include "params/ParamIds.h"
 #include "processor/PresetFiles.h"
 
 #include <atomic>

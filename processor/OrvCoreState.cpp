@@ -1,6 +1,6 @@
 #include "processor/OrvCore.h"
-#include "processor/ParamIds.h"
-#include "processor/ProgramXml.h"
+#include "params/ParamIds.h"
+#include "params/ProgramXml.h"
 
 #include "engine/SynthEngine.h"
 #include "engine/SynthEngineState.h"

@@ -1,6 +1,6 @@
 #include "processor/PluginSettings.h"
-#include "processor/ParamIds.h"
-#include "processor/ProgramXml.h"
+#include "params/ParamIds.h"
+#include "params/ProgramXml.h"
 #include "processor/SafeFile.h"
 
 #include <OrvBinaryData.h>

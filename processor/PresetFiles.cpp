@@ -1,7 +1,7 @@
 #include "processor/PresetFiles.h"
-#include "processor/ParamIds.h"
-#include "processor/PresetSelectorInterface.h"
-#include "processor/ProgramXml.h"
+#include "params/ParamIds.h"
+#include "engine/PresetSelectorInterface.h"
+#include "params/ProgramXml.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -5,7 +5,7 @@
 #include <vector>
 #include "engine/ArpVoiceManagerInterface.h"
 #include "engine/ILfoHandler.h"
-#include "processor/Params.h"
+#include "params/Params.h"
 #include "BareProcessor.h"
 
 namespace orvtest

@@ -5,8 +5,8 @@
 
 #include "engine/ChorusEngine.h"
 #include "engine/DelayEngine.h"
-#include "processor/ParamIds.h"
-#include "processor/Params.h"
+#include "params/ParamIds.h"
+#include "params/Params.h"
 #include "SignalAnalysis.h"
 #include "VoiceTestSupport.h"
 

@@ -3,7 +3,7 @@
 #include "engine/DelayEngine.h"
 #include "engine/SynthVoice.h"
 #include "engine/VoiceManager.h"
-#include "processor/ParamIds.h"
+#include "params/ParamIds.h"
 
 #include <cmath>
 #include <thread>

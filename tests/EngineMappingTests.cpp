@@ -1,7 +1,7 @@
 #include "EngineTestSupport.h"
 #include "VoiceTestSupport.h"
 #include "engine/ILfoHandler.h"
-#include "processor/ParamIds.h"
+#include "params/ParamIds.h"
 
 #include <functional>
 

@@ -8,7 +8,7 @@
 #include "engine/SynthVoice.h"
 #include "engine/VoiceManager.h"
 #include "processor/OrvCore.h"
-#include "processor/Params.h"
+#include "params/Params.h"
 
 namespace orvtest
 {

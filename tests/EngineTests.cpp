@@ -5,7 +5,7 @@
 #include "engine/MidiOutputBuffer.h"
 #include "engine/SynthVoice.h"
 #include "engine/VoiceManager.h"
-#include "processor/ParamIds.h"
+#include "params/ParamIds.h"
 
 #include <thread>
 #include <vector>

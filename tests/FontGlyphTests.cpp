@@ -6,7 +6,7 @@
 #include "TestHome.h"
 #include "engine/SynthEngine.h"
 #include "processor/OrvCore.h"
-#include "processor/Params.h"
+#include "params/Params.h"
 #include "ui/controls/OrvLookAndFeel.h"
 #include "ui/editor/FilterSectionLayout.h"
 #include "ui/editor/FrontPanelLayout.h"

@@ -5,7 +5,7 @@
 #include "PresetMenuTestSupport.h"
 #include "ProgramFixtures.h"
 #include "TestHome.h"
-#include "processor/Params.h"
+#include "params/Params.h"
 #include "ui/editor/OrvLayerComponent.h"
 #include "ui/editor/ServiceControlDialog.h"
 #include "ui/presets/OrvPresetBrowserComponent.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "processor/OrvCore.h"
-#include "processor/ParamIds.h"
+#include "params/ParamIds.h"
 
 #include "engine/MidiOutputBuffer.h"
 #include "engine/OrvMpeProcessor.h"

@@ -4,7 +4,7 @@
 #include "HeadlessWindow.h"
 #include "MouseGesture.h"
 #include "processor/OrvCore.h"
-#include "processor/Params.h"
+#include "params/Params.h"
 #include "ui/controls/ImageSlider.h"
 #include "ui/controls/OrvDisplay.h"
 #include "ui/controls/OrvKnobs.h"

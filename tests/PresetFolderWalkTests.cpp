@@ -2,7 +2,7 @@
 
 #include "PresetMenuTestSupport.h"
 #include "processor/OrvCore.h"
-#include "processor/ParamIds.h"
+#include "params/ParamIds.h"
 #include "processor/PresetFiles.h"
 #include "ui/presets/PresetRows.h"
 

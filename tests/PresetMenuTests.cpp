@@ -4,9 +4,9 @@
 #include <unistd.h>
 
 #include "PresetMenuTestSupport.h"
-#include "processor/ParamIds.h"
+#include "params/ParamIds.h"
 #include "processor/PresetFiles.h"
-#include "processor/ProgramXml.h"
+#include "params/ProgramXml.h"
 #include "ui/presets/FolderOpener.h"
 
 #include <array>

@@ -3,7 +3,7 @@
 #include "ControlTestSupport.h"
 #include "GalleryOutput.h"
 #include "PresetMenuTestSupport.h"
-#include "processor/ParamIds.h"
+#include "params/ParamIds.h"
 #include "ui/controls/OrvLookAndFeel.h"
 #include "ui/presets/PresetBoxLayout.h"
 #include "ui/presets/PresetComponent.h"

@@ -6,9 +6,9 @@
 
 #include "ProgramFixtures.h"
 #include "TestHome.h"
-#include "processor/ParamIds.h"
+#include "params/ParamIds.h"
 #include "processor/PresetFiles.h"
-#include "processor/ProgramXml.h"
+#include "params/ProgramXml.h"
 
 
 using namespace orvtest;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include "processor/OrvCore.h"
-#include "processor/ParamIds.h"
+#include "params/ParamIds.h"
 
 namespace
 {

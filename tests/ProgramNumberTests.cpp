@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "processor/ProgramXml.h"
+#include "params/ProgramXml.h"
 
 TEST (ProgramNumbers, LeadingNumberOrAbsent)
 {

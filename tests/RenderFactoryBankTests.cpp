@@ -6,7 +6,7 @@
 #include "RenderTestSupport.h"
 
 #include "processor/PresetFiles.h"
-#include "processor/ProgramXml.h"
+#include "params/ProgramXml.h"
 
 #include <OrvBinaryData.h>
 

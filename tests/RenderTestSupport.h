@@ -10,8 +10,8 @@
 #include "engine/OrvRandom.h"
 #include "engine/SynthEngine.h"
 #include "processor/OrvCore.h"
-#include "processor/ParamIds.h"
-#include "processor/Params.h"
+#include "params/ParamIds.h"
+#include "params/Params.h"
 
 #include <cmath>
 #include <memory>

@@ -13,9 +13,9 @@
 
 #include "PresetMenuTestSupport.h"
 #include "processor/OrvCore.h"
-#include "processor/ParamIds.h"
+#include "params/ParamIds.h"
 #include "processor/PresetFiles.h"
-#include "processor/ProgramXml.h"
+#include "params/ProgramXml.h"
 #include "processor/SafeFile.h"
 
 using namespace orvtest;

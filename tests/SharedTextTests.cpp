@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "processor/SharedText.h"
+#include "params/SharedText.h"
 
 #include <atomic>
 #include <random>

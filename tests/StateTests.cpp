@@ -4,8 +4,8 @@
 #include <thread>
 
 #include "ProgramFixtures.h"
-#include "processor/ParamIds.h"
-#include "processor/ProgramXml.h"
+#include "params/ParamIds.h"
+#include "params/ProgramXml.h"
 
 using namespace orvtest;
 

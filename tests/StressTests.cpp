@@ -5,7 +5,7 @@
 // checks that no shared object is freed or half-written under another thread.
 #include "EngineTestSupport.h"
 #include "engine/MidiOutputBuffer.h"
-#include "processor/ParamIds.h"
+#include "params/ParamIds.h"
 
 #include <atomic>
 #include <chrono>

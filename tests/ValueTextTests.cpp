@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "processor/OrvCore.h"
-#include "processor/ParamIds.h"
+#include "params/ParamIds.h"
 
 namespace
 {

@@ -114,9 +114,8 @@ void VcoSectionBatchTest::expectLanesMatchSections (bool avx2)
     constexpr int numLanes = (int) std::size (lanes);
     constexpr int hostSamples = 360;
 
-    auto batch = std::make_unique<VcoSectionBatch>();
-    batch->useAvx2 (avx2);
-    ASSERT_EQ (batch->usesAvx2(), avx2);
+    auto batch = std::make_unique<VcoSectionBatch> (avx2 ? VcoSectionBatch::Path::avx2 : VcoSectionBatch::Path::sse2);
+    ASSERT_EQ (batch->getPath() == VcoSectionBatch::Path::avx2, avx2);
     int failures = 0;
     uint32_t seed = 11;
     for (int wave1 : { 0, 1, 2, 3, 7 })
@@ -239,8 +238,7 @@ void VcoSectionBatchTest::expectInactiveLanesKept (bool avx2)
     layer.vco1Wave = VcoSection::vco1Triangle;
     layer.vco2Wave = VcoSection::vco2Sine;
     layer.vco2Sync = 1;
-    auto batch = std::make_unique<VcoSectionBatch>();
-    batch->useAvx2 (avx2);
+    auto batch = std::make_unique<VcoSectionBatch> (avx2 ? VcoSectionBatch::Path::avx2 : VcoSectionBatch::Path::sse2);
     auto section = makeSection (5);
     for (int lane = 0; lane < VcoSectionBatch::maxLanes; ++lane)
         batch->loadLane (lane, *section);

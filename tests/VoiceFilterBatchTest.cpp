@@ -166,7 +166,7 @@ class VoiceFilterBatchPaths : public testing::TestWithParam<VoiceFilterBatch::Pa
 protected:
     void SetUp() override
     {
-        if (GetParam() == VoiceFilterBatch::Path::avx2 && ! VoiceFilterBatch::hasAvx2())
+        if (GetParam() == VoiceFilterBatch::Path::avx2 && ! orvcpu::hasAvx2())
             GTEST_SKIP() << "this processor has no AVX2";
     }
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "VoiceTestSupport.h"
-#include "processor/ParamIds.h"
+#include "params/ParamIds.h"
 
 using namespace voicetest;
 

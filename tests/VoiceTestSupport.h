@@ -10,7 +10,7 @@
 #include "engine/SynthVoice.h"
 #include "engine/VcoPitchInstability.h"
 #include "engine/VoiceManager.h"
-#include "processor/Params.h"
+#include "params/Params.h"
 #include "BareProcessor.h"
 
 #include <string>

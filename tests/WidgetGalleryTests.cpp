@@ -3,7 +3,7 @@
 #include "ControlTestSupport.h"
 #include "GalleryOutput.h"
 #include "processor/OrvCore.h"
-#include "processor/Params.h"
+#include "params/Params.h"
 #include "ui/controls/ImageSlider.h"
 #include "ui/controls/OrvButtons.h"
 #include "ui/controls/OrvComboBox.h"

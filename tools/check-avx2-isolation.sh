@@ -10,7 +10,8 @@
 #
 # The library shows what this link picked; given the library's object files too (separate or
 # joined by ';'), the check also requires every code symbol the AVX2 objects (*Avx2*) export or
-# share to carry "avx2", whichever copy a linker would pick.
+# share to carry "avx2", whichever copy a linker would pick; at least one of them must be an AVX2
+# object, so a list that misses the kernels' library does not pass.
 #
 # Usage: tools/check-avx2-isolation.sh <ORV-Q-7.vst3 bundle, shared library or DLL> [object files]
 # The tools are objdump and nm, or those named by OBJDUMP and NM (MinGW's for the Windows build).
@@ -58,6 +59,10 @@ for list in "$@"; do
   done
 done
 
+if [ $# -gt 0 ] && [ "$objects" -eq 0 ]; then
+  echo "no AVX2 object (*Avx2*) among the object files given"
+  exit 1
+fi
 if [ "$kernels" -eq 0 ]; then
   echo "no AVX2 kernel found in $target"
   exit 1

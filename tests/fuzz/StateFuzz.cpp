@@ -10,7 +10,7 @@
 #include "engine/SynthEngine.h"
 #include "engine/SynthEngineState.h"
 #include "processor/OrvCore.h"
-#include "processor/ProgramXml.h"
+#include "params/ProgramXml.h"
 #include "ui/presets/TuningFileReader.h"
 
 namespace

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "EditorTestSupport.h"
-#include "processor/Params.h"
+#include "params/Params.h"
 #include <map>
 
 namespace

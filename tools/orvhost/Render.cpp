@@ -10,7 +10,7 @@
 #include "HostSession.h"
 #include "MidiPhrase.h"
 #include "PluginStateBlock.h"
-#include "processor/ProgramXml.h"
+#include "params/ProgramXml.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "ui/editor/OrvComponent.h"
 #include "processor/OrvCore.h"
-#include "processor/ParamIds.h"
+#include "params/ParamIds.h"
 #include "ui/editor/OrvScalableComponent.h"
 #include "ui/presets/OrvPresetBrowserComponent.h"
 

@@ -2,8 +2,8 @@
 // the layer clipboard.
 #include "engine/SynthEngine.h"
 #include "processor/OrvCore.h"
-#include "processor/Params.h"
-#include "processor/ProgramXml.h"
+#include "params/Params.h"
+#include "params/ProgramXml.h"
 #include "ui/editor/OrvLayerComponent.h"
 #include "ui/editor/OrvScalableComponent.h"
 #include "ui/editor/ServiceControlDialog.h"

@@ -1,6 +1,6 @@
 #include "ui/editor/OrvVco2Component.h"
 
-#include "processor/ParamIds.h"
+#include "params/ParamIds.h"
 #include "ui/editor/OscPanelDrawing.h"
 #include "ui/editor/PanelDrawing.h"
 #include "ui/editor/SectionPainting.h"

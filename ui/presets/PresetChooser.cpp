@@ -1,6 +1,6 @@
 #include "ui/presets/PresetChooser.h"
 #include "processor/OrvCore.h"
-#include "processor/ParamIds.h"
+#include "params/ParamIds.h"
 #include "processor/PresetFiles.h"
 #include "ui/presets/PresetBoxLayout.h"
 

@@ -1,6 +1,6 @@
 #include "ui/presets/PresetComponent.h"
 #include "processor/OrvCore.h"
-#include "processor/ParamIds.h"
+#include "params/ParamIds.h"
 #include "ui/presets/PresetBoxLayout.h"
 
 PresetComponent::~PresetComponent()

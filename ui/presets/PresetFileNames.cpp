@@ -1,5 +1,5 @@
 #include "ui/presets/PresetFileNames.h"
-#include "processor/ParamIds.h"
+#include "params/ParamIds.h"
 
 namespace PresetFileNames
 {

@@ -2,7 +2,7 @@
 #include "processor/PresetFiles.h"
 
 #include "engine/SynthEngineState.h"
-#include "processor/ProgramXml.h"
+#include "params/ProgramXml.h"
 
 #include <cmath>
 #include <filesystem>

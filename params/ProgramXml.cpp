@@ -1,4 +1,4 @@
-#include "processor/ProgramXml.h"
+#include "params/ProgramXml.h"
 
 #include <charconv>
 #include <string>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
-#include "processor/MidiLearnMap.h"
-#include "processor/SharedText.h"
+#include "params/MidiLearnMap.h"
+#include "params/SharedText.h"
 
 // The parameter set of one processor instance: the 156 host parameters in the framework's tree
 // state, lookup maps by identifier and host index, the undo history and the small pieces of

@@ -1,6 +1,6 @@
-#include "processor/ParamIds.h"
-#include "processor/Params.h"
-#include "processor/ProgramXml.h"
+#include "params/ParamIds.h"
+#include "params/Params.h"
+#include "params/ProgramXml.h"
 
 #include <cmath>
 

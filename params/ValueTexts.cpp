@@ -1,7 +1,7 @@
-#include "processor/ValueTexts.h"
-#include "processor/ParamIds.h"
-#include "processor/Params.h"
-#include "engine/DelayEngine.h"
+#include "params/ValueTexts.h"
+#include "params/ParamIds.h"
+#include "params/Params.h"
+#include "params/DelayTimes.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -39,13 +39,13 @@ Fn stepNames (float k, std::initializer_list<const char*> names)
 // exponential curve.
 float freeDelaySeconds (float v)
 {
-    return DelayEngine::freeTimeFraction (v) * 4.0f;
+    return DelayTimes::freeTimeFraction (v) * 4.0f;
 }
 } // namespace
 
 juce::String syncedDelayLabel (float v)
 {
-    return DelayEngine::getSyncedDelayTime (v);
+    return DelayTimes::getSyncedDelayTime (v);
 }
 
 std::function<juce::String (float)> forStem (Params& params, const juce::String& stem)

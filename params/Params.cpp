@@ -1,8 +1,8 @@
-#include "processor/Params.h"
+#include "params/Params.h"
 
 #include <optional>
-#include "processor/ParamIds.h"
-#include "processor/ValueTexts.h"
+#include "params/ParamIds.h"
+#include "params/ValueTexts.h"
 
 using namespace ParamIds;
 
