@@ -5,9 +5,25 @@
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+#include <string>
 
 namespace DisplayAccess
 {
+bool displayAvailable (std::string& reason)
+{
+    // A hidden window of a system class, made and destroyed at once. Without a display the
+    // framework's first window would fail (and its display enumeration end in a page fault).
+    const HWND probe = CreateWindowExW (0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                        GetModuleHandleW (nullptr), nullptr);
+    if (probe == nullptr)
+    {
+        reason = "no display (windows cannot be created here, error " + std::to_string (GetLastError()) + ")";
+        return false;
+    }
+    DestroyWindow (probe);
+    return true;
+}
+
 void installErrorHandler() {}
 
 std::string errorSummary()
