@@ -54,4 +54,4 @@ set -- $size
 # The picture taken at the end, after the window was raised.
 grep -q '^screenshot 1: ' "$work/out.txt" || fail "no screenshot at the end"
 "$display_check" "$shot" 0.75 || fail "the Windows $format editor's display or tuning label is empty (see $shot)"
-echo "the Windows $format editor opened at $1 x $2 and drew its display and tuning label (waited $waited tenths of a second)"
+echo "the Windows $format editor opened at $1 x $2 and drew its display and tuning label (seen after $waited polls)"

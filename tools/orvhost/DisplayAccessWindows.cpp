@@ -5,7 +5,6 @@
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
-#include <string>
 
 namespace DisplayAccess
 {
@@ -17,7 +16,7 @@ bool displayAvailable (std::string& reason)
                                         GetModuleHandleW (nullptr), nullptr);
     if (probe == nullptr)
     {
-        reason = "no display (windows cannot be created here, error " + std::to_string (GetLastError()) + ")";
+        reason = "no display (windows cannot be created here)";
         return false;
     }
     DestroyWindow (probe);
