@@ -186,8 +186,8 @@ bool writeScreenshot (EditorWindow& window, const juce::File& file, int instance
         return false;
     }
     if (announce)
-        std::cout << "screenshot " << instanceNumber << ": " << file.getFullPathName() << " " << pixels.width << "x"
-              << pixels.height << ", " << colours.size() << " colours" << std::endl;
+        std::cout << "screenshot " << instanceNumber << ": " << file.getFullPathName() << " " << pixels.width
+                  << "x" << pixels.height << ", " << colours.size() << " colours" << std::endl;
     return true;
 }
 
