@@ -2,7 +2,7 @@
 # The host tool opens the plug-in's editor through the format adapter in a real top-level window:
 # the window (as the tool and as the X server see it) and the editor have the size the stored
 # scale and keyboard setting give, the tool's process owns it, and a screenshot taken from the X
-# server is the window's size and not blank.
+# server is the window's size, not blank, and shows the display's text and the tuning label.
 #   editor_window.sh <orvhost> <plugin> <work folder>
 set -e
 tool="$1"; plugin="$2"; work="$3"
@@ -42,5 +42,6 @@ echo "$cases" | while read -r stored_scale stored_keyboard scale keyboard; do
   colours=$(colours_in "$shot")
   [ "$colours" -gt 1 ] || { echo "the screenshot $shot is blank (one colour)"; exit 1; }
   echo "screenshot: $colours colours"
+  "$(dirname "$0")/editor_display_check.sh" "$shot" "$scale"
 done
 echo "editor windows as expected"

@@ -1,9 +1,11 @@
 #!/bin/sh
 # The Windows host tool opens the Windows plug-in's editor in a real window (under wine, on a
-# virtual X display), at the size the stored scale gives, and its screenshot is not blank.
+# virtual X display), at the size the stored scale gives; what the editor's timers draw on their
+# first ticks (the display's program name and lines, the tuning label) reaches the screen.
 #   editor_window.sh vst3|vst2 <work folder>
 set -e
 . "$(dirname "$0")/wine-env.sh"
+display_check="$(dirname "$0")/../editor_display_check.sh"
 format="$1"; work="$2"
 rm -rf "$work"; mkdir -p "$work"
 fresh_appdata
@@ -19,9 +21,22 @@ esac
 wineserver="$(dirname "$ORV_WINE64")/wineserver"
 "$wineserver" -k 2> /dev/null || true
 shot="$work/editor.png"
-status=0
+stop="$work/stop"
+# The tool writes the picture four times a second while the window is shown, and once more at
+# the end; the test waits (at most a minute) until the picture shows what the timers draw.
 xvfb-run -a -s "-screen 0 1920x1200x24 +extension GLX" "$ORV_WINE64" "$ORV_WIN_HOST" editor "$(winpath "$win_plugin")" \
-    --seconds 3 --screenshot "$(winpath "$shot")" > "$work/out.raw" 2> "$work/err.raw" || status=$?
+    --seconds 120 --wait-for-file "$(winpath "$stop")" --screenshot "$(winpath "$shot")" --screenshot-every 0.25 \
+    > "$work/out.raw" 2> "$work/err.raw" &
+pid=$!
+waited=0
+until [ -s "$shot" ] && "$display_check" "$shot" 0.75 > "$work/check.txt" 2>&1; do
+  kill -0 "$pid" 2> /dev/null || break
+  [ "$waited" -ge 600 ] && break
+  waited=$((waited + 1)); sleep 0.1
+done
+touch "$stop"
+status=0
+wait "$pid" || status=$?
 "$wineserver" -w 2> /dev/null || true
 "$wineserver" -k 2> /dev/null || true
 tr -d '\r' < "$work/out.raw" > "$work/out.txt"; tr -d '\r' < "$work/err.raw" > "$work/out.txt.err"
@@ -36,7 +51,7 @@ set -- $size
 [ "$1" -ge 1209 ] && [ "$1" -le 1211 ] && [ "$2" -ge 617 ] && [ "$2" -le 619 ] \
     || fail "the editor window is $1 x $2, not about 1210 x 618"
 
-[ -s "$shot" ] || fail "no screenshot"
-colours=$(identify -format '%k' "$shot")
-[ "$colours" -gt 16 ] || fail "the screenshot has only $colours colours"
-echo "the Windows $format editor opened at $1 x $2; its screenshot has $colours colours"
+# The picture taken at the end, after the window was raised.
+grep -q '^screenshot 1: ' "$work/out.txt" || fail "no screenshot at the end"
+"$display_check" "$shot" 0.75 || fail "the Windows $format editor's display or tuning label is empty (see $shot)"
+echo "the Windows $format editor opened at $1 x $2 and drew its display and tuning label (seen after $waited polls)"

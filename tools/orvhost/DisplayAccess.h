@@ -9,6 +9,10 @@
 // from the framework's headers, whose names clash with Xlib's macros.
 namespace DisplayAccess
 {
+// True when windows can be shown: on X, $DISPLAY is set; on Windows, a window can be created
+// (under wine without an X display it cannot). False, with a reason, otherwise.
+bool displayAvailable (std::string& reason);
+
 // Installs a process-wide X error handler that logs the first error of each kind to stderr, counts
 // them all and carries on. Without
 // one, Xlib's default handler ends the process on the first error (a plain program gets none from

@@ -8,6 +8,21 @@
 
 namespace DisplayAccess
 {
+bool displayAvailable (std::string& reason)
+{
+    // A hidden window of a system class, made and destroyed at once. Without a display the
+    // framework's first window would fail (and its display enumeration end in a page fault).
+    const HWND probe = CreateWindowExW (0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                        GetModuleHandleW (nullptr), nullptr);
+    if (probe == nullptr)
+    {
+        reason = "no display (windows cannot be created here)";
+        return false;
+    }
+    DestroyWindow (probe);
+    return true;
+}
+
 void installErrorHandler() {}
 
 std::string errorSummary()

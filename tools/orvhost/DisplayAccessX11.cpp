@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -54,6 +55,17 @@ std::uint32_t channel8 (unsigned long pixel, int shift, int bits)
     return bits >= 8 ? value >> (bits - 8) : (value * 255u) / ((1u << bits) - 1u);
 }
 } // namespace
+
+bool DisplayAccess::displayAvailable (std::string& reason)
+{
+    const char* display = std::getenv ("DISPLAY");
+    if (display == nullptr || *display == '\0')
+    {
+        reason = "no X display (DISPLAY is not set)";
+        return false;
+    }
+    return true;
+}
 
 void DisplayAccess::installErrorHandler()
 {

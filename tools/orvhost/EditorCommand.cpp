@@ -33,6 +33,7 @@ struct EditorOptions
     int openings = 1;
     int instances = 1;
     juce::String screenshotPath;
+    double screenshotEvery = 0.0; // seconds; 0: only at the end
     bool reportParams = false;
     bool play = false;
 };
@@ -174,6 +175,15 @@ bool parseOptions (const juce::StringArray& args, EditorOptions& options, juce::
             options.waitForFile = value;
         else if (name == "--screenshot")
             options.screenshotPath = value;
+        else if (name == "--screenshot-every")
+        {
+            if (! parseNumber (value, options.screenshotEvery) || options.screenshotEvery < 0.05
+                || options.screenshotEvery > 60.0)
+            {
+                error = "--screenshot-every must be from 0.05 to 60";
+                return false;
+            }
+        }
         else
         {
             error = "unknown option " + name;
@@ -198,28 +208,6 @@ void pump (int milliseconds)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
-// Keeps the windows on screen for the given time, or until the trigger file exists or every
-// window was asked to close.
-void keepShowing (const std::vector<std::unique_ptr<EditorWindow>>& windows, const EditorOptions& options,
-                  double secondsLeft)
-{
-    const juce::File trigger = options.waitForFile.isNotEmpty()
-                                   ? juce::File::getCurrentWorkingDirectory().getChildFile (options.waitForFile)
-                                   : juce::File();
-    const auto end = juce::Time::getMillisecondCounterHiRes() + secondsLeft * 1000.0;
-    while (juce::Time::getMillisecondCounterHiRes() < end)
-    {
-        if (trigger != juce::File() && trigger.exists())
-            return;
-        bool allClosed = true;
-        for (auto& w : windows)
-            allClosed = allClosed && w->closeWasRequested();
-        if (allClosed)
-            return;
-        pump (20);
-    }
-}
-
 // The path of instance k's picture: the given one for the first, "-k" before the extension after.
 juce::File screenshotFile (const juce::String& path, int instanceNumber)
 {
@@ -230,11 +218,10 @@ juce::File screenshotFile (const juce::String& path, int instanceNumber)
                                 + file.getFileExtension());
 }
 
-bool saveScreenshot (EditorWindow& window, const juce::File& file, int instanceNumber)
+// Writes the window's pixels as the display shows them to a PNG file, through a temporary file
+// renamed over it, so that a reader never sees a file half written. With `announce`, prints it.
+bool writeScreenshot (EditorWindow& window, const juce::File& file, int instanceNumber, bool announce)
 {
-    window.toFront (false);
-    DisplayAccess::raiseWindow (window.getNativeWindowId());
-    pump (raiseMilliseconds);
     DisplayAccess::WindowPixels pixels;
     std::string error;
     if (! DisplayAccess::grabWindow (window.getNativeWindowId(), pixels, error))
@@ -254,17 +241,63 @@ bool saveScreenshot (EditorWindow& window, const juce::File& file, int instanceN
                 data.setPixelColour (x, y, juce::Colour (argb));
             }
     }
-    file.deleteFile();
-    juce::FileOutputStream stream (file);
-    juce::PNGImageFormat png;
-    if (! stream.openedOk() || ! png.writeImageToStream (image, stream))
+    juce::TemporaryFile temporary (file);
+    bool written = false;
+    {
+        juce::FileOutputStream stream (temporary.getFile());
+        juce::PNGImageFormat png;
+        written = stream.openedOk() && png.writeImageToStream (image, stream);
+    }
+    if (! written || ! temporary.overwriteTargetFileWithTemporary())
     {
         std::cerr << "orvhost: cannot write " << file.getFullPathName() << "\n";
         return false;
     }
-    std::cout << "screenshot " << instanceNumber << ": " << file.getFullPathName() << " " << pixels.width << "x"
-              << pixels.height << ", " << colours.size() << " colours" << std::endl;
+    if (announce)
+        std::cout << "screenshot " << instanceNumber << ": " << file.getFullPathName() << " " << pixels.width
+                  << "x" << pixels.height << ", " << colours.size() << " colours" << std::endl;
     return true;
+}
+
+// The picture at the end of an opening: the window is raised above the others first.
+bool saveScreenshot (EditorWindow& window, const juce::File& file, int instanceNumber)
+{
+    window.toFront (false);
+    DisplayAccess::raiseWindow (window.getNativeWindowId());
+    pump (raiseMilliseconds);
+    return writeScreenshot (window, file, instanceNumber, true);
+}
+
+// Keeps the windows on screen for the given time, or until the trigger file exists or every
+// window was asked to close. With `refreshPictures` and --screenshot-every, the pictures are
+// written again at that interval meanwhile, so that a test can watch the windows change.
+void keepShowing (const std::vector<std::unique_ptr<EditorWindow>>& windows, const EditorOptions& options,
+                  double secondsLeft, bool refreshPictures)
+{
+    const juce::File trigger = options.waitForFile.isNotEmpty()
+                                   ? juce::File::getCurrentWorkingDirectory().getChildFile (options.waitForFile)
+                                   : juce::File();
+    refreshPictures = refreshPictures && options.screenshotPath.isNotEmpty() && options.screenshotEvery > 0.0;
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    const auto end = start + secondsLeft * 1000.0;
+    auto nextPicture = start;
+    while (juce::Time::getMillisecondCounterHiRes() < end)
+    {
+        if (trigger != juce::File() && trigger.exists())
+            return;
+        bool allClosed = true;
+        for (auto& w : windows)
+            allClosed = allClosed && w->closeWasRequested();
+        if (allClosed)
+            return;
+        if (refreshPictures && juce::Time::getMillisecondCounterHiRes() >= nextPicture)
+        {
+            for (size_t k = 0; k < windows.size(); ++k)
+                writeScreenshot (*windows[k], screenshotFile (options.screenshotPath, (int) k + 1), (int) k + 1, false);
+            nextPicture = juce::Time::getMillisecondCounterHiRes() + options.screenshotEvery * 1000.0;
+        }
+        pump (20);
+    }
 }
 
 // One hosted instance. The watch is declared after the session, so it goes first.
@@ -317,7 +350,8 @@ bool runOpening (std::vector<Instance>& instances, const EditorOptions& options,
     }
     std::cout << "ready" << std::endl;
 
-    keepShowing (windows, options, juce::jmax (0.0, options.seconds - settleMilliseconds / 1000.0));
+    keepShowing (windows, options, juce::jmax (0.0, options.seconds - settleMilliseconds / 1000.0),
+                 opening == options.openings);
     // Input sent just before the end (a slow build, a busy machine) is still handled, and the end
     // of a gesture, which reaches the host through the plug-in's message thread, is delivered
     // before the windows close.
@@ -380,13 +414,13 @@ void printParameterReport (const std::vector<Instance>& instances)
 void printEditorUsage (std::ostream& out)
 {
     out << "       orvhost editor <plugin> [--seconds S] [--wait-for-file F] [--open-close N] [--instances N]\n"
-           "                      [--screenshot out.png] [--report-params] [--play]\n"
-           "    opens the editor in a window (on Linux, needs an X display) and keeps each opening on screen for S\n"
-           "    seconds (default 1), or until file F exists; N openings in one process; N instances with\n"
-           "    their editors open at once; a picture of the window at the end of the last opening\n"
-           "    (instance k > 1: out-k.png); the parameters' values when opened and when closed; with --play,\n"
-           "    renders audio in real time while the editors are open and prints the notes each instance played\n"
-           "    and its peak\n";
+           "                      [--screenshot out.png [--screenshot-every T]] [--report-params] [--play]\n"
+           "    opens the editor in a window (needs a display: an X display on Linux and under wine) and keeps\n"
+           "    each opening on screen for S seconds (default 1), or until file F exists; N openings in one\n"
+           "    process; N instances with their editors open at once; a picture of the window at the end of\n"
+           "    the last opening (instance k > 1: out-k.png), and with T also every T seconds while it is\n"
+           "    shown; the parameters' values when opened and when closed; with --play, audio rendered in real\n"
+           "    time while the editors are open, and the notes each instance played and its peak\n";
 }
 
 int runEditor (const juce::StringArray& args)
@@ -399,13 +433,12 @@ int runEditor (const juce::StringArray& args)
         printEditorUsage (std::cerr);
         return 2;
     }
-   #if JUCE_LINUX
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+    std::string noDisplay;
+    if (! DisplayAccess::displayAvailable (noDisplay))
     {
-        std::cerr << "orvhost editor: no X display (DISPLAY is not set)\n";
+        std::cerr << "orvhost editor: " << noDisplay << "\n";
         return 2;
     }
-   #endif
     DisplayAccess::installErrorHandler();
 
     std::vector<Instance> instances ((size_t) options.instances);

@@ -2,6 +2,7 @@
 
 #include "ui/controls/OrvButtons.h"
 #include "ui/controls/OrvLookAndFeel.h"
+#include "ui/editor/VBlankRepaintFallback.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <memory>
 
@@ -50,6 +51,8 @@ private:
     OrvCore& core;
     bool storesScale = false; // from the end of construction on, resizes store the scale
     juce::TooltipWindow tooltipWindow { nullptr, 700 };
+    // Last, so that it stops first.
+    VBlankRepaintFallback repaintFallback { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvComponent)
 };
