@@ -4,7 +4,9 @@
 # - a click on SHOW/HIDE KEYB grows the window to the keyboard height and stores
 #   "keyboardvisible"; a second click shrinks it back and clears the setting;
 # - a drag up on the master volume knob raises its parameter as the host sees it, reported
-#   inside one change gesture.
+#   inside one change gesture;
+# - a press on the lowest key of the on-screen keyboard, right of both wheels, plays that note
+#   (C2) in the processor while the host renders audio.
 #   editor_mouse.sh <orvhost> <plugin> <work folder>
 set -e
 tool="$1"; plugin="$2"; work="$3"
@@ -17,6 +19,11 @@ rm -rf "$work"; mkdir -p "$work"
 KEYBOARD_BUTTON="1532 795"
 VOLUME_KNOB="50 232"
 VOLUME_PARAMETER="Master Volume"
+# The lowest white key, C2: the keyboard panel (10, 826, 1594, 168) lays the keyboard out at 108,
+# right of both wheels; the key spans the keyboard's first 36 units, the left scroll button covers
+# 22 of them, and the press lands on what the button leaves of it.
+LOWEST_KEY="147 976"
+LOWEST_NOTE=36
 scale=$EDITOR_DEFAULT_SCALE
 
 # stored_keyboard_setting: the value of "keyboardvisible" in the settings file, or "none".
@@ -61,4 +68,16 @@ set -- $(host_changes "$work/knob.txt" "$VOLUME_PARAMETER")
 [ $# -eq 3 ] && [ "$1" -ge 1 ] && [ "$2" -ge 1 ] && [ "$2" -eq "$3" ] \
   || { echo "the host saw changes/gestures begun/ended '$*' for $VOLUME_PARAMETER"; exit 1; }
 echo "host saw $1 changes in $2 gestures"
+
+echo "== the lowest key of the on-screen keyboard"
+fresh_home "$work/key"
+write_settings - true
+start_editor "$work/key.txt" "$plugin" --play
+press_design $LOWEST_KEY "$scale"
+stop_editor
+played=$(sed -n 's/^played 1: notes \(.*\), peak .*$/\1/p' "$work/key.txt")
+peak=$(sed -n 's/^played 1: notes .*, peak \(.*\) dBFS$/\1/p' "$work/key.txt")
+[ "$played" = "$LOWEST_NOTE" ] || { echo "the key played notes '$played', expected $LOWEST_NOTE"; exit 1; }
+awk -v p="$peak" 'BEGIN { exit ! (p > -60) }' || { echo "the note's peak is $peak dBFS"; exit 1; }
+echo "the lowest key played note $played at $peak dBFS"
 echo "mouse input reached the editor"

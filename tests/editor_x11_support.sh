@@ -157,6 +157,12 @@ click_design() {
   xdotool mousemove --window "$WINDOW_ID" "$1" "$2" sleep 0.2 click 1 sleep 0.3
 }
 
+# press_design <x> <y> <scale>: a real left-button press held for half a second at a design point.
+press_design() {
+  set -- $(design_to_window "$1" "$2" "$3")
+  xdotool mousemove --window "$WINDOW_ID" "$1" "$2" sleep 0.2 mousedown 1 sleep 0.5 mouseup 1 sleep 0.3
+}
+
 # drag_design <x> <y> <dx> <dy> <scale>: a real left-button drag from a design point by (dx, dy)
 # window pixels, in ten steps, as a hand moves.
 drag_design() {
