@@ -1,9 +1,11 @@
 #include "EditorCommand.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <mutex>
 #include <set>
 
@@ -22,6 +24,9 @@ constexpr int settleMilliseconds = 300;
 constexpr int raiseMilliseconds = 300;
 // Time after closing for the adapters' pending messages.
 constexpr int afterCloseMilliseconds = 100;
+// The longest wait for the message queue to drain before windows are deleted; a sanitizer build
+// on a loaded machine can take seconds.
+constexpr double drainTimeoutMilliseconds = 60000.0;
 
 struct EditorOptions
 {
@@ -206,6 +211,34 @@ void pump (int milliseconds)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
+// Runs the message loop until every message queued so far has been delivered: a marker queued
+// now comes after them. False when it has not arrived within drainTimeoutMilliseconds.
+bool drainMessageQueue()
+{
+    auto delivered = std::make_shared<std::atomic<bool>> (false);
+    juce::MessageManager::callAsync ([delivered] { delivered->store (true); });
+    const auto end = juce::Time::getMillisecondCounterHiRes() + drainTimeoutMilliseconds;
+    while (! delivered->load() && juce::Time::getMillisecondCounterHiRes() < end)
+        pump (10);
+    return delivered->load();
+}
+
+// Closes the windows, the last opened first, as a host closes plug-in windows: the plug-ins'
+// embedded windows are detached and the calls queued for them delivered before any window goes
+// (EditorWindow::detachEmbeddedWindows). False when the queue did not drain in time; the windows
+// are closed all the same.
+bool closeWindows (std::vector<std::unique_ptr<EditorWindow>>& windows)
+{
+    for (auto& window : windows)
+        window->detachEmbeddedWindows();
+    const bool drained = drainMessageQueue();
+    if (! drained)
+        std::cerr << "orvhost: the message queue did not drain before the windows closed\n";
+    while (! windows.empty())
+        windows.pop_back();
+    return drained;
+}
+
 // The path of instance k's picture: the given one for the first, "-k" before the extension after.
 juce::File screenshotFile (const juce::String& path, int instanceNumber)
 {
@@ -333,6 +366,7 @@ bool runOpening (std::vector<Instance>& instances, const EditorOptions& options,
         if (window == nullptr)
         {
             std::cerr << "orvhost: " << error << "\n";
+            closeWindows (windows);
             return false;
         }
         windows.push_back (std::move (window));
@@ -361,9 +395,7 @@ bool runOpening (std::vector<Instance>& instances, const EditorOptions& options,
             ok = saveScreenshot (*windows[k], screenshotFile (options.screenshotPath, number), number) && ok;
         }
 
-    // The last opened closes first.
-    while (! windows.empty())
-        windows.pop_back();
+    ok = closeWindows (windows) && ok;
     pump (afterCloseMilliseconds);
     std::cout << "closed " << opening << std::endl;
     return ok;

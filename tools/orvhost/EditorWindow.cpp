@@ -45,3 +45,23 @@ unsigned long EditorWindow::getNativeWindowId() const
         return (unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle();
     return 0;
 }
+
+namespace
+{
+#if JUCE_LINUX || JUCE_BSD
+void detachEmbeddedIn (juce::Component& component)
+{
+    if (auto* embedding = dynamic_cast<juce::XEmbedComponent*> (&component))
+        embedding->removeClient();
+    for (auto* child : component.getChildren())
+        detachEmbeddedIn (*child);
+}
+#endif
+} // namespace
+
+void EditorWindow::detachEmbeddedWindows()
+{
+#if JUCE_LINUX || JUCE_BSD
+    detachEmbeddedIn (*editor);
+#endif
+}

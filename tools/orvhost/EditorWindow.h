@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_extra/juce_gui_extra.h>
 
 // A top-level window showing a hosted instance's editor, as a host's plug-in window does: the
 // editor comes from the format adapter (AudioPluginInstance::createEditorIfNeeded), the window
@@ -24,6 +25,14 @@ public:
 
     // The X window of this top-level window; 0 while it is not on the desktop.
     unsigned long getNativeWindowId() const;
+
+    // Lets go of the plug-in's own X windows embedded in the editor (the VST3 adapter embeds the
+    // plug-in's window through the framework's XEmbedComponent). Call it, then let the message
+    // queue drain, before deleting the window: the embedding queues a call holding a raw pointer
+    // to itself each time the plug-in's window is reconfigured, and a call still queued when the
+    // editor goes would run on freed memory. Once detached it queues no more. Does nothing for
+    // editors that embed no X window, and on other systems.
+    void detachEmbeddedWindows();
 
     bool closeWasRequested() const { return closeRequested; }
 
