@@ -56,9 +56,8 @@ echo "== drag on the master volume knob"
 fresh_home "$work/knob"
 start_editor "$work/knob.txt" "$plugin" --report-params
 drag_design $VOLUME_KNOB 0 -80 "$scale"
-# the end of the gesture reaches the host through the plug-in's message thread: give a slow
-# (sanitizer) build time to deliver it before the window closes
-sleep 1.5
+# The end of the gesture reaches the host through the plug-in's message thread: the tool waits
+# for every gesture begun to end before it closes the window and reports.
 stop_editor
 set -- $(param_values "$work/knob.txt" "$VOLUME_PARAMETER")
 [ $# -eq 2 ] || { echo "no report of $VOLUME_PARAMETER"; exit 1; }

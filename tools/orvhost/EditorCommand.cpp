@@ -27,6 +27,8 @@ constexpr int afterCloseMilliseconds = 100;
 // The longest wait for the message queue to drain before windows are deleted; a sanitizer build
 // on a loaded machine can take seconds.
 constexpr double drainTimeoutMilliseconds = 60000.0;
+// The longest wait for a change gesture begun in the editor to reach its end at the host.
+constexpr double gestureEndSeconds = 60.0;
 
 struct EditorOptions
 {
@@ -384,6 +386,14 @@ bool runOpening (std::vector<Instance>& instances, const EditorOptions& options,
 
     keepShowing (windows, options, juce::jmax (0.0, options.seconds - settleMilliseconds / 1000.0),
                  opening == options.openings);
+    // Input sent just before the end (a slow build, a busy machine) is still handled, and the end
+    // of a gesture, which reaches the host through the plug-in's message thread, is delivered
+    // before the windows close.
+    pump (settleMilliseconds);
+    const auto gestureDeadline = juce::Time::getMillisecondCounterHiRes() + gestureEndSeconds * 1000.0;
+    for (auto& instance : instances)
+        while (instance.watch->hasOpenGesture() && juce::Time::getMillisecondCounterHiRes() < gestureDeadline)
+            pump (20);
 
     bool ok = true;
     for (size_t k = 0; k < windows.size(); ++k)

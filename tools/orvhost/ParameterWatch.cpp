@@ -33,3 +33,12 @@ void ParameterWatch::audioProcessorParameterChangeGestureEnd (juce::AudioProcess
     std::lock_guard<std::mutex> guard (lock);
     ++counts[index].gesturesEnded;
 }
+
+bool ParameterWatch::hasOpenGesture() const
+{
+    std::lock_guard<std::mutex> guard (lock);
+    for (const auto& entry : counts)
+        if (entry.second.gesturesBegun > entry.second.gesturesEnded)
+            return true;
+    return false;
+}

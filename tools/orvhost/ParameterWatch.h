@@ -20,6 +20,8 @@ public:
     ~ParameterWatch() override;
 
     std::map<int, Counts> getCounts() const;
+    // True while a gesture has begun and not yet ended.
+    bool hasOpenGesture() const;
 
 private:
     void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override;

@@ -2,6 +2,7 @@
 
 #include "ui/controls/OrvButtons.h"
 #include "ui/controls/OrvLookAndFeel.h"
+#include "ui/editor/QueuedWindowEvents.h"
 #include "ui/editor/VBlankRepaintFallback.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <memory>
@@ -51,6 +52,7 @@ private:
     OrvCore& core;
     bool storesScale = false; // from the end of construction on, resizes store the scale
     juce::TooltipWindow tooltipWindow { nullptr, 700 };
+    QueuedWindowEvents queuedWindowEvents;
     // Last, so that it stops first.
     VBlankRepaintFallback repaintFallback { *this };
 
