@@ -13,25 +13,7 @@ if [ ! -x "$build/tools/orvhost/orvhost_artefacts/Release/orvhost" ]; then
 fi
 ln -s "$(cd "$build" && pwd)" "$work/build"
 
-# One example per file: the indented block lines from a line that starts the tool up to the first
-# line that does not end with a backslash.
-python3 - "$readme" "$tool" "$work" <<'EOF'
-import sys
-readme, tool, work = sys.argv[1:4]
-examples, current = [], None
-for line in open(readme, encoding='utf-8'):
-    text = line.rstrip('\n')
-    if current is None and text.startswith('    ' + tool + ' '):
-        current = []
-    if current is not None:
-        current.append(text.strip())
-        if not text.endswith('\\'):
-            examples.append('\n'.join(current) + '\n')
-            current = None
-for i, example in enumerate(examples):
-    open('%s/example-%02d.sh' % (work, i + 1), 'w').write(example)
-print('%d examples' % len(examples))
-EOF
+python3 "$(dirname "$0")/readme_examples.py" "$readme" "    $tool " "$work"
 count=$(ls "$work"/example-*.sh 2> /dev/null | wc -l)
 [ "$count" -ge 3 ] || { echo "the README shows fewer than 3 host tool examples: $count"; exit 1; }
 

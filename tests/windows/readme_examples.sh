@@ -12,23 +12,8 @@ rm -rf "$work"; mkdir -p "$work"
 fresh_appdata
 ln -s "$(cd "$build" && pwd)" "$work/build-win"
 
-python3 - "$readme" "$work" <<'EOF'
-import sys
-readme, work = sys.argv[1:3]
-start = '    /usr/lib/wine/wine64 build-win/tools/orvhost/orvhost_artefacts/Release/orvhost.exe '
-examples, current = [], None
-for line in open(readme, encoding='utf-8'):
-    text = line.rstrip('\n')
-    if current is None and text.startswith(start):
-        current = []
-    if current is not None:
-        current.append(text.strip())
-        if not text.endswith('\\'):
-            examples.append('\n'.join(current) + '\n')
-            current = None
-for i, example in enumerate(examples):
-    open('%s/example-%02d.sh' % (work, i + 1), 'w').write(example)
-EOF
+python3 "$(dirname "$0")/../readme_examples.py" "$readme" \
+  "    /usr/lib/wine/wine64 build-win/tools/orvhost/orvhost_artefacts/Release/orvhost.exe " "$work"
 count=$(ls "$work"/example-*.sh 2> /dev/null | wc -l)
 [ "$count" -ge 2 ] || fail "the README shows fewer than 2 examples of the Windows host tool: $count"
 
