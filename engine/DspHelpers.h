@@ -50,10 +50,13 @@ inline float sinePolynomial (float u) noexcept
     return 0.78444487f * y + sign * (0.20363937f * y2 + 0.015124941f * y4 - 0.0032225901f * y4 * y2);
 }
 
-// sin(x) for moderate |x|: folds x into [-pi, pi] and applies the polynomial.
+// sin(x) for moderate |x|: folds x into [-pi, pi] and applies the polynomial. Outside the range of
+// int (and for NaN) the whole turns are the lowest int, as the processor's own conversion in the
+// vector forms gives them, rather than an undefined conversion.
 inline float approxSine (float x) noexcept
 {
-    const float turns = (float) (int) (x * 0.15915494f);
+    const float scaled = x * 0.15915494f;
+    const float turns = std::abs (scaled) < 2147483648.0f ? (float) (int) scaled : -2147483648.0f;
     const float u = (turns + (x >= 0.0f ? 0.5f : -0.5f)) * 6.2831855f - x;
     return sinePolynomial (u);
 }
