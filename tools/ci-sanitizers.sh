@@ -1,8 +1,9 @@
 #!/bin/sh
 # Builds the multi-threaded stress test (its own small program, orv_stress_tests) with
-# AddressSanitizer (plus UndefinedBehaviorSanitizer) and with ThreadSanitizer, each in its own
-# build folder, and runs it under both. The thread run reads tests/tsan.supp, which names the few plain engine fields that
-# listeners are allowed to write while the render reads them.
+# AddressSanitizer (plus UndefinedBehaviorSanitizer; the clang build of tools/sanitizer-build.sh)
+# and with ThreadSanitizer (GCC), each in its own build folder, and runs it under both. The
+# thread run reads tests/tsan.supp, which names the few plain engine fields that listeners are
+# allowed to write while the render reads them.
 #
 #   tools/ci-sanitizers.sh                 both sanitizers
 #   tools/ci-sanitizers.sh address|thread  one of them
@@ -36,7 +37,7 @@ check_output () {
 }
 
 if [ "$which" = both ] || [ "$which" = address ]; then
-    build build-asan address,undefined
+    JOBS="$jobs" "$root/tools/sanitizer-build.sh" build-asan orv_stress_tests
     log="$scratch/asan.log"
     status=0
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

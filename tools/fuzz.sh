@@ -1,19 +1,16 @@
 #!/bin/sh
 # Builds the libFuzzer target over the host-state, program and ".tun" tuning readers with clang,
 # address and undefined-behaviour sanitizers, and runs it for a bounded time.
-#   tools/fuzz.sh [seconds]      (default 60; build folder: $FUZZ_BUILD_DIR or build-fuzz)
+#   tools/fuzz.sh [seconds]      (default 60; build folder: $FUZZ_BUILD_DIR or build-asan, the
+#                                 sanitizer flavour the test command's unit tests also use)
 # Exits non-zero when the build fails or the fuzzer finds a crash, a sanitizer report, a framework
 # assertion or a broken invariant (a parameter, tuning entry or calibration value out of range or
 # not finite).
 set -e
 cd "$(dirname "$0")/.."
 SECONDS_TO_RUN="${1:-60}"
-BUILD_DIR="${FUZZ_BUILD_DIR:-build-fuzz}"
-JOBS="${JOBS:-6}"
-
-CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_FUZZ=ON \
-    -DORV_SANITIZE=address,undefined -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$BUILD_DIR" --target orv_state_fuzz -j "$JOBS"
+BUILD_DIR="${FUZZ_BUILD_DIR:-build-asan}"
+./tools/sanitizer-build.sh "$BUILD_DIR" orv_state_fuzz
 
 # Seeds: real programs of each stored version from the factory bank, as preset text (mode 2),
 # as a current-layer load (mode 3) and wrapped in a state block (mode 1); a tuning file (mode 4).

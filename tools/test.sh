@@ -6,9 +6,10 @@
 #   2. the Windows x86-64 cross build (tools/build-windows.sh) and its tests: its DLLs' imports,
 #      and its host tool under wine64 against the Linux build of stage 1;
 #   3. the unit tests (without the whole-bank renders) and the editor window tests again under
-#      AddressSanitizer and UndefinedBehaviorSanitizer;
+#      AddressSanitizer and UndefinedBehaviorSanitizer, built with clang;
 #   4. the multi-threaded stress test (its own small program) under ThreadSanitizer;
-#   5. the fuzzer over the host-state and program readers, for a bounded time.
+#   5. the fuzzer over the host-state and program readers, for a bounded time, built in stage 3's
+#      build (clang).
 # Each stage prints its time. Environment: JOBS (default: all cores), FUZZ_SECONDS (default 60),
 # BUILD_DIR (default build), WIN_BUILD_DIR (default build-win).
 set -e
@@ -47,8 +48,9 @@ stage_done "the Windows build"
 stage_done "the Windows tests"
 
 echo "== Unit tests and editor windows under AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_SANITIZE=address,undefined
-cmake --build build-asan -j "$JOBS" --target orv_tests orv_stress_tests orv_x11_tests orvhost OrvQ7_VST3 OrvQ7_VST
+# One clang build serves these tests and the fuzzer of stage 5.
+./tools/sanitizer-build.sh build-asan orv_tests orv_stress_tests orv_x11_tests orvhost OrvQ7_VST3 OrvQ7_VST \
+    orv_state_fuzz
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     in_tmp_home ctest -j "$JOBS" -L '^(unit|x11)$' --output-on-failure)
 stage_done "the sanitizer stage"
@@ -58,6 +60,6 @@ in_tmp_home ./tools/ci-sanitizers.sh thread
 stage_done "the ThreadSanitizer stage"
 
 echo "== Fuzzing the state and program readers"
-in_tmp_home ./tools/fuzz.sh "${FUZZ_SECONDS:-60}"
+in_tmp_home env FUZZ_BUILD_DIR=build-asan ./tools/fuzz.sh "${FUZZ_SECONDS:-60}"
 stage_done "the fuzzing stage"
 echo "== All checks passed in $(($(date +%s) - START)) s"
