@@ -556,9 +556,9 @@ def identity_tuning():
 
 
 # Names of sounds that die away while the key is held, and the longest VCA decay they may have
-# (with no sustain it falls by 20 dB within about 1.2 s).
+# (with no sustain its envelope falls by 20 dB within about 0.9 s, which leaves room for echoes).
 DECAYING_NAMES = ("pluck", "clav", "stab", "bell", "perc")
-DECAYING_MAX_DECAY = 0.5
+DECAYING_MAX_DECAY = 0.45
 PITCH_WHEEL_DEFAULT = 2 / 24          # two semitones
 PITCH_WHEEL_BOTH = 0.5                # destination: both VCOs
 
