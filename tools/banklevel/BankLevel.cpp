@@ -14,6 +14,9 @@
 //     --update   adds to it the corrections that bring every program to the target loudness, as
 //                far as its peak allows; regenerate the bank, rebuild and measure again until
 //                the targets hold.
+//   orv_bank_level --wheels [--jobs N]
+//     holds C4 on every program with the wheels at rest, full pitch bend and full modulation
+//     wheel, and lists how much each wheel changes the sound (exits 1 when one does not).
 //   Programs are shared out over N processes (default 2) of this tool.
 
 #include <ebur128.h>
@@ -49,6 +52,7 @@ constexpr double targetLufs = -20.0;       // where the level table puts every p
 constexpr double maxTruePeakDb = -1.0;     // no program above this at its phrase
 constexpr double peakHeadroomDb = 1.5;     // what the table keeps below that for safety
 constexpr double allowedSpreadLu = 3.0;
+constexpr double minWheelChangeDb = -30.0; // a wheel at full changes the held note at least this much
 
 struct Measurement
 {
@@ -171,6 +175,65 @@ Measurement measure (const juce::File& file, int index)
     return m;
 }
 
+// C4 held for a second and a half on a new processor with the wheels where given (normalised).
+std::vector<float> heldNote (const juce::File& file, float pitchWheel, float modWheel)
+{
+    OrvRandom::setSeed (12345u);
+    auto core = std::make_unique<OrvCore>();
+    core->setRateAndBufferSizeDetails (sampleRate, blockSize);
+    core->prepareToPlay (sampleRate, blockSize);
+    PresetFiles::load (file, *core);
+    core->prepareToPlay (sampleRate, blockSize);
+    core->params->getParameter ("pitchwheel")->setValueNotifyingHost (pitchWheel);
+    core->params->getParameter ("modulationwheel")->setValueNotifyingHost (modWheel);
+
+    const int channels = std::max (2, core->getTotalNumOutputChannels());
+    juce::AudioBuffer<float> buffer (channels, blockSize);
+    std::vector<float> out;
+    for (int position = 0; position < (int) (1.5 * sampleRate); position += blockSize)
+    {
+        juce::MidiBuffer midi;
+        if (position == blockSize) // one block after loading, as above
+            midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+        buffer.clear();
+        core->processBlock (buffer, midi);
+        for (int i = 0; i < blockSize; ++i)
+            out.push_back (buffer.getSample (0, i) + buffer.getSample (1, i));
+    }
+    core->releaseResources();
+    return out;
+}
+
+// How much a wheel changes the held note: the level of the difference from the note with the
+// wheels at rest, in dB relative to that note, over its last second.
+double changeDb (const std::vector<float>& rest, const std::vector<float>& moved)
+{
+    double difference = 0.0, reference = 0.0;
+    for (size_t i = rest.size() - (size_t) sampleRate; i < rest.size(); ++i)
+    {
+        difference += (double) (moved[i] - rest[i]) * (moved[i] - rest[i]);
+        reference += (double) rest[i] * rest[i];
+    }
+    return 10.0 * std::log10 (std::max (difference, 1.0e-30) / std::max (reference, 1.0e-30));
+}
+
+// Child mode: the wheels' changes of every step-th installed program from first on.
+int wheelsShard (int first, int step)
+{
+    const auto files = installedPrograms();
+    for (int i = first; i < files.size(); i += step)
+    {
+        const auto& file = files.getReference (i);
+        const auto rest = heldNote (file, 0.5f, 0.0f);
+        const double again = changeDb (rest, heldNote (file, 0.5f, 0.0f));
+        const double bend = changeDb (rest, heldNote (file, 1.0f, 0.0f));
+        const double mod = changeDb (rest, heldNote (file, 0.5f, 1.0f));
+        std::printf ("W\t%d\t%.2f\t%.2f\t%.2f\t%s\n", i, again, bend, mod, programKey (file).toRawUTF8());
+        std::fflush (stdout);
+    }
+    return 0;
+}
+
 // Child mode: measures every step-th installed program from first on, one line each.
 int measureShard (int first, int step)
 {
@@ -249,12 +312,14 @@ double median (std::vector<double> values)
 int run (const juce::StringArray& args)
 {
     int jobs = 2;
-    bool check = false, update = false;
+    bool check = false, update = false, wheels = false;
     juce::File table;
     for (int i = 0; i < args.size(); ++i)
     {
         if (args[i] == "--check")
             check = true;
+        else if (args[i] == "--wheels")
+            wheels = true;
         else if (args[i] == "--update")
             update = true;
         else if (args[i] == "--jobs" && i + 1 < args.size())
@@ -283,13 +348,35 @@ int run (const juce::StringArray& args)
     for (int j = 0; j < jobs; ++j)
     {
         auto child = std::make_unique<juce::ChildProcess>();
-        if (! child->start (juce::StringArray { self, "--measure", juce::String (j), juce::String (jobs) }, juce::ChildProcess::wantStdOut))
+        if (! child->start (juce::StringArray { self, wheels ? "--wheels-of" : "--measure", juce::String (j), juce::String (jobs) }, juce::ChildProcess::wantStdOut))
         {
             std::cerr << "cannot start a measuring process\n";
             return 1;
         }
         children.push_back (std::move (child));
     }
+    if (wheels)
+    {
+        // Lines "W index rest-again bend mod program": how far a second render with the wheels at
+        // rest, full pitch bend and full modulation wheel lie from the first, in dB.
+        int weak = 0, lines = 0;
+        for (auto& child : children)
+            for (const auto& line : juce::StringArray::fromLines (child->readAllProcessOutput()))
+            {
+                auto fields = juce::StringArray::fromTokens (line, "\t", "");
+                if (fields.size() != 6 || fields[0] != "W")
+                    continue;
+                ++lines;
+                const bool fault = fields[2].getDoubleValue() > -60.0 || fields[3].getDoubleValue() < minWheelChangeDb
+                                || fields[4].getDoubleValue() < minWheelChangeDb;
+                weak += fault ? 1 : 0;
+                std::printf ("%s%s\n", fault ? "! " : "  ", line.substring (2).toRawUTF8());
+            }
+        home.deleteRecursively();
+        std::printf ("programs %d  wheels changing the sound by less than %.0f dB (or renders not repeatable): %d\n", lines, minWheelChangeDb, weak);
+        return lines == count && weak == 0 ? 0 : 1;
+    }
+
     std::vector<Measurement> results;
     for (auto& child : children)
     {
@@ -374,5 +461,7 @@ int main (int argc, char** argv)
     juce::ScopedJuceInitialiser_GUI framework;
     if (args.size() == 3 && args[0] == "--measure")
         return measureShard (args[1].getIntValue(), args[2].getIntValue());
+    if (args.size() == 3 && args[0] == "--wheels-of")
+        return wheelsShard (args[1].getIntValue(), args[2].getIntValue());
     return run (args);
 }
