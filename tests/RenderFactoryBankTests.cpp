@@ -1,7 +1,8 @@
 // Every program of the factory bank, installed as a preset file, loaded and played at C4 for two
 // seconds, gives finite audio that is audible and stays below full scale. Rendering the whole bank
 // is slow in a sanitizer build: these tests carry the CTest label "slow", which the sanitizer
-// stages leave out; a sample of programs renders there instead.
+// stages leave out; a sample of programs renders there instead. Programs named as plucks, clavs,
+// stabs, bells or percussion are also held, to hear that they die away.
 
 #include "RenderTestSupport.h"
 

@@ -32,8 +32,8 @@ def pitch_wheel_semitones(program):
 
 
 def mod_wheel_amount(program):
-    # Vibrato depth in semitones (older documents store it six times larger; both are above 0
-    # or not alike), or filter movement.
+    # Vibrato depth (the bank's document versions store it six times larger than the knob) or
+    # filter movement, whichever is larger.
     return max(value(program, "paramlfovcomodwheel"), value(program, "paramlfovcfmodwheel"))
 
 
