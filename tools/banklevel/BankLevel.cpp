@@ -101,18 +101,25 @@ juce::MidiMessageSequence heldChord()
     return seq;
 }
 
-Measurement measure (const juce::File& file, int index)
+// A new processor, from the same random seed every time, with the program loaded and ready to play.
+std::unique_ptr<OrvCore> processorWith (const juce::File& file)
 {
-    Measurement m;
-    m.index = index;
-    m.program = programKey (file);
-
     OrvRandom::setSeed (12345u);
     auto core = std::make_unique<OrvCore>();
     core->setRateAndBufferSizeDetails (sampleRate, blockSize);
     core->prepareToPlay (sampleRate, blockSize);
     PresetFiles::load (file, *core);
     core->prepareToPlay (sampleRate, blockSize);
+    return core;
+}
+
+Measurement measure (const juce::File& file, int index)
+{
+    Measurement m;
+    m.index = index;
+    m.program = programKey (file);
+
+    auto core = processorWith (file);
 
     const bool arp = arpeggiatorOn (*core);
     m.phrase = arp ? "chord" : "phrase";
@@ -178,12 +185,7 @@ Measurement measure (const juce::File& file, int index)
 // C4 held for a second and a half on a new processor with the wheels where given (normalised).
 std::vector<float> heldNote (const juce::File& file, float pitchWheel, float modWheel)
 {
-    OrvRandom::setSeed (12345u);
-    auto core = std::make_unique<OrvCore>();
-    core->setRateAndBufferSizeDetails (sampleRate, blockSize);
-    core->prepareToPlay (sampleRate, blockSize);
-    PresetFiles::load (file, *core);
-    core->prepareToPlay (sampleRate, blockSize);
+    auto core = processorWith (file);
     core->params->getParameter ("pitchwheel")->setValueNotifyingHost (pitchWheel);
     core->params->getParameter ("modulationwheel")->setValueNotifyingHost (modWheel);
 
