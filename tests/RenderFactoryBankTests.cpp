@@ -1,7 +1,8 @@
 // Every program of the factory bank, installed as a preset file, loaded and played at C4 for two
 // seconds, gives finite audio that is audible and stays below full scale. Rendering the whole bank
 // is slow in a sanitizer build: these tests carry the CTest label "slow", which the sanitizer
-// stages leave out; a sample of programs renders there instead.
+// stages leave out; a sample of programs renders there instead. Programs named as plucks, clavs,
+// stabs, bells or percussion are also held, to hear that they die away.
 
 #include "RenderTestSupport.h"
 
@@ -132,6 +133,49 @@ TEST_P (FactoryBankShard, EveryProgramIsFiniteAudibleAndBelowFullScale)
 TEST (RenderFactoryBank, SampleOfProgramsIsFiniteAudibleAndBelowFullScale)
 {
     EXPECT_EQ (faultsOfInstalledPrograms (5, 29), "");
+}
+
+// Programs named as plucks, clavs, stabs, bells or percussion die away while the key is held:
+// C4 held for two seconds falls by at least 20 dB from its loudest 20 ms in the first half second
+// to its last 50 ms (both output channels, so echoes and chorus count).
+TEST (RenderFactoryBank, ProgramsNamedAsDecayingSoundsFallWhileHeld)
+{
+    const double rate = 44100.0;
+    const int blockSize = 512;
+    const auto files = installedPresetFiles();
+    RenderRig rig (rate, blockSize);
+
+    auto level = [] (const Channels& out, size_t from, size_t to)
+    { return std::max (rms (out[0], from, to), rms (out[1], from, to)); };
+
+    std::ostringstream failures;
+    int tried = 0;
+    for (const auto& file : files)
+    {
+        const auto name = file.getFileNameWithoutExtension().toLowerCase();
+        if (! (name.contains ("pluck") || name.contains ("clav") || name.contains ("stab") || name.contains ("bell")
+               || name.contains ("perc")))
+            continue;
+        PresetFiles::load (file, *rig.core);
+        rig.core->prepareToPlay (rate, blockSize);
+        rig.preroll();
+        rig.noteOn (0, 60, 100.0f / 127.0f);
+        const auto out = rig.render ((int) (2.0 * rate));
+        rig.noteOff (0, 60);
+        rig.render ((int) (2.0 * rate)); // the release and the echoes die before the next program
+        ++tried;
+
+        const auto window = (size_t) (0.02 * rate);
+        double loudest = 0.0;
+        for (size_t from = 0; from + window <= (size_t) (0.5 * rate); from += window / 2)
+            loudest = std::max (loudest, level (out, from, from + window));
+        const auto end = out[0].size();
+        const double fall = toDb (loudest) - toDb (level (out, end - (size_t) (0.05 * rate), end));
+        if (! (fall >= 20.0))
+            failures << "  " << file.getFullPathName().toStdString() << ": falls " << fall << " dB\n";
+    }
+    EXPECT_GE (tried, 10);
+    EXPECT_EQ (failures.str(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P (RenderFactoryBank, FactoryBankShard, ::testing::Range (0, numShards));

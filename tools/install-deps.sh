@@ -3,7 +3,8 @@
 # build included (MinGW-w64, its zlib, wine64), and makes Debian's source packages reachable for
 # the Windows build's libpng and libjpeg (tools/build-windows.sh builds them with apt-get source).
 # The editor window tests use a virtual X display (xvfb, xauth), real input (xdotool), window
-# geometry (x11-utils) and picture checks (imagemagick).
+# geometry (x11-utils) and picture checks (imagemagick). The factory bank's loudness meter
+# (tools/banklevel) measures with libebur128.
 set -e
 SUDO=""
 if [ "$(id -u)" != "0" ]; then SUDO="sudo"; fi
@@ -13,7 +14,7 @@ PKGS="build-essential cmake pkg-config git ccache dpkg-dev \
   libfreetype-dev libpng-dev libjpeg-dev zlib1g-dev libasound2-dev \
   libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libxrender-dev libxcomposite-dev \
   libcurl4-openssl-dev libfontconfig1-dev \
-  libgtest-dev libgmock-dev libbenchmark-dev libxsimd-dev \
+  libgtest-dev libgmock-dev libbenchmark-dev libxsimd-dev libebur128-dev \
   clang libclang-rt-14-dev \
   fst-dev ardour python3 \
   xvfb xauth xdotool x11-utils imagemagick libgl1-mesa-dri \

@@ -12,6 +12,17 @@ reader upgrades them on load:
 In all three the VCO-2 sync switch is continuous (below 0.5 syncs) and the modulation-wheel
 vibrato depth is on a six times larger scale.
 
+After its recipe, every program gets the same finishing touches (none of which draws from the
+dice, so the sounds stay as designed):
+  - the pitch wheel bends both VCOs by two semitones, unless the recipe asks for another range;
+  - the modulation wheel does something audible: vibrato, or filter movement where the recipe
+    says vibrato does not suit;
+  - programs named as plucks, clavs, stabs, bells or percussion decay to silence while the key
+    is held;
+  - its level correction from tools/factory_bank_levels.tsv, written by the bank's loudness
+    meter (tools/banklevel), goes into the master volume and, past its top, the layers' VCA
+    volume; so every program plays at about the same loudness without clipping.
+
 Usage: make_factory_bank.py [output]        write the bank (default: resources/factory-bank.xml)
        make_factory_bank.py --check FILE    exit 1 when FILE differs from what would be written
 """
@@ -23,6 +34,7 @@ from pathlib import Path
 
 SEED = 7151
 FACTORY_PATH = "/Users/factory/Documents/ORV-Q-7/presets/"
+LEVEL_TABLE = Path(__file__).resolve().parent / "factory_bank_levels.tsv"
 
 # ---------------------------------------------------------------------------------------------
 # Parameters in host order. Layer stems are written with "1" (lower) and "2" (upper); envelope
@@ -155,6 +167,7 @@ class Dice:
 
 def bass(d, fx):
     fx.setdefault("numberofvoices", voices(d.pick([1, 4, 6])))
+    fx.setdefault("paramlfovcfmodwheel", 0.2)  # vibrato blurs a bass line: the wheel opens a wah
     mono = fx["numberofvoices"] == 0.0
     if d.chance(0.4):
         fx.update(paramportamentomode=PORTA_AUTO, paramportamentoamount=d.r(0.1, 0.3))
@@ -265,6 +278,7 @@ def brass(d, fx):
 
 def keys(d, fx):
     fx.setdefault("numberofvoices", voices(d.pick([8, 12])))
+    fx.setdefault("paramlfovcomodwheel", 0.06)
     fx.update(chorusOne=d.pick([1.0, 0.0]), delayDryWet=d.pick([0.0, d.r(0.1, 0.2)]), delaySync=1.0,
               delayTime=0.3, delayFeedback=d.r(0.2, 0.35))
     return {
@@ -306,6 +320,7 @@ def poly(d, fx):
 
 def arp(d, fx):
     fx.setdefault("numberofvoices", voices(6))
+    fx.setdefault("paramlfovcfmodwheel", 0.2)  # a sequence stays in tune; the wheel moves its filter
     fx.update(delayDryWet=d.r(0.2, 0.35), delaySync=1.0, delayTime=d.pick([0.15, 0.2, 0.3]),
               delayFeedback=d.r(0.35, 0.55), chorusOne=d.pick([0.0, 1.0]))
     return {
@@ -327,6 +342,7 @@ def arp(d, fx):
 
 def sync(d, fx):
     fx.setdefault("numberofvoices", voices(d.pick([1, 6])))
+    fx.setdefault("paramlfovcomodwheel", 0.1)
     fx.update(delayDryWet=d.r(0.1, 0.25), delaySync=1.0, delayTime=0.3, delayFeedback=d.r(0.25, 0.4))
     return {
         "assignmode": SOLO if fx["numberofvoices"] == 0.0 else POLY1,
@@ -345,6 +361,10 @@ def sync(d, fx):
 
 def effect(d, fx):
     fx.setdefault("numberofvoices", voices(d.pick([4, 8])))
+    # Sirens, dives and sweeps want an octave of bend; the wheel moves the filter.
+    fx.setdefault("paramvcopitchwheel", 12 / 24)
+    fx.setdefault("paramvcopitchwheeldest", 0.5)  # both VCOs
+    fx.setdefault("paramlfovcfmodwheel", 0.3)
     fx.update(delayDryWet=d.r(0.3, 0.5), delayTime=d.r(0.5, 0.85), delayFeedback=d.r(0.5, 0.68),
               delaySpread=d.r(0.1, 0.4), chorusTwo=d.pick([0.0, 1.0]))
     kind = d.pick(["noise", "lfo-vco", "random", "xmod"])
@@ -535,6 +555,63 @@ def identity_tuning():
     return node("tuningtable", [("name", "No Microtuning")], entries)
 
 
+# Names of sounds that die away while the key is held, and the longest VCA decay they may have
+# (with no sustain its envelope falls by 20 dB within about 0.9 s, which leaves room for echoes).
+DECAYING_NAMES = ("pluck", "clav", "stab", "bell", "perc")
+DECAYING_MAX_DECAY = 0.45
+PITCH_WHEEL_DEFAULT = 2 / 24          # two semitones
+PITCH_WHEEL_BOTH = 0.5                # destination: both VCOs
+
+
+def decays_while_held(name):
+    return any(word in name.lower() for word in DECAYING_NAMES)
+
+
+def read_level_table(path=LEVEL_TABLE):
+    """Level corrections in dB by program ("Pack/Category/Name", or the name alone for a program
+    in the preset folder itself); lines starting with "#" and "exception" lines are not read."""
+    corrections = {}
+    if path.exists():
+        for line in path.read_text(encoding="utf-8").splitlines():
+            fields = line.split("\t")
+            if len(fields) == 2 and not line.startswith("#"):
+                corrections[fields[1]] = float(fields[0])
+    return corrections
+
+
+LEVELS = read_level_table()
+
+
+def apply_level(values, decibels):
+    """Raises or lowers the program's output by `decibels`: master volume first (its gain is
+    4 v^2, so +-12 dB around its centre), the rest on both layers' VCA volume (also 4 v^2)."""
+    if decibels == 0.0:
+        return
+    master = values["mastervolume"] * 10 ** (decibels / 40)
+    rest = 0.0
+    if master > 1.0:
+        rest = 40 * math.log10(master)
+        master = 1.0
+    values["mastervolume"] = round(master, 4)
+    if rest > 0.0:
+        for digit in "12":
+            key = "paramvcaamount" + digit
+            values[key] = round(min(1.0, values[key] * 10 ** (rest / 40)), 4)
+
+
+def finish(values, name, key):
+    if values["paramvcopitchwheel"] == 0.0:
+        values["paramvcopitchwheel"] = PITCH_WHEEL_DEFAULT
+        values["paramvcopitchwheeldest"] = PITCH_WHEEL_BOTH
+    if values["paramlfovcomodwheel"] == 0.0 and values["paramlfovcfmodwheel"] == 0.0:
+        values["paramlfovcomodwheel"] = 0.08
+    if decays_while_held(name):
+        for digit in "12":
+            values["paramsustainenv2" + digit] = 0.0
+            values["paramdecayenv2" + digit] = min(values["paramdecayenv2" + digit], DECAYING_MAX_DECAY)
+    apply_level(values, LEVELS.get(key, 0.0))
+
+
 def program(d, name, category, version, build, per_layer_sync=False):
     fx = {}
     upper, lower = build(d, fx)
@@ -547,6 +624,8 @@ def program(d, name, category, version, build, per_layer_sync=False):
             full["lforate"] = old_lfo_rate(full["lforate"])
         for stem, value in full.items():
             values[stem + digit] = value
+    key = name if category.startswith("/") else category + "/" + name
+    finish(values, name, key)
     values["paramlfovcomodwheel"] = min(1.0, values["paramlfovcomodwheel"] * 6.0)
 
     skip = set()

@@ -1,0 +1,469 @@
+// orv_bank_level: integrated loudness (ITU-R BS.1770) and true peak of every factory program.
+//
+// The bank is installed as a first start installs it (into a temporary home), and every preset
+// file is loaded into a new processor and played with a phrase that suits it: the host tool's
+// built-in phrase (its first two bars), or a held chord for programs whose arpeggiator is on (a phrase of single notes
+// would only restart the pattern). The main output pair is measured with libebur128.
+//
+//   orv_bank_level [--jobs N] [--check] [--table FILE [--update]]
+//     prints every program's figures and the bank's spread;
+//     --check    exits 1 when a program lies more than 3 LU from the bank's median or its true
+//                peak is above -1 dBTP, listing those programs (programs that the level table
+//                lists as exceptions are held to their own figure instead);
+//     --table    the level table that tools/make_factory_bank.py reads;
+//     --update   adds to it the corrections that bring every program to the target loudness, as
+//                far as its peak allows; regenerate the bank, rebuild and measure again until
+//                the targets hold.
+//   orv_bank_level --wheels [--jobs N]
+//     holds C4 on every program with the wheels at rest, full pitch bend and full modulation
+//     wheel, and lists how much each wheel changes the sound (exits 1 when one does not).
+//   Programs are shared out over N processes (default 2) of this tool.
+
+#include <ebur128.h>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_events/juce_events.h>
+
+#include "engine/OrvRandom.h"
+#include "params/Params.h"
+#include "processor/OrvCore.h"
+#include "processor/PresetFiles.h"
+#include "tools/orvhost/MidiPhrase.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 256;
+// The phrase's first two bars (every note and the pedal are released before the third), so that
+// the whole bank is measured in about a minute on two cores.
+constexpr double phraseSeconds = 4.0;
+constexpr double tailSeconds = 1.0;        // releases and echoes after the last note-off
+constexpr double targetLufs = -20.0;       // where the level table puts every program
+constexpr double maxTruePeakDb = -1.0;     // no program above this at its phrase
+constexpr double peakHeadroomDb = 1.5;     // what the table keeps below that for safety
+constexpr double allowedSpreadLu = 3.0;
+constexpr double minWheelChangeDb = -30.0; // a wheel at full changes the held note at least this much
+
+struct Measurement
+{
+    int index = 0;
+    double lufs = -HUGE_VAL;
+    double truePeakDb = -HUGE_VAL;
+    juce::String program; // path below the preset folder, without extension
+    juce::String phrase;
+};
+
+juce::File presetFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".config/Brenwick/ORV-Q-7/presets");
+}
+
+juce::Array<juce::File> installedPrograms()
+{
+    auto files = presetFolder().findChildFiles (juce::File::findFiles, true, "*.pq7k");
+    files.sort();
+    return files;
+}
+
+juce::String programKey (const juce::File& file)
+{
+    return file.withFileExtension ("").getRelativePathFrom (presetFolder()).replaceCharacter ('\\', '/');
+}
+
+bool arpeggiatorOn (OrvCore& core)
+{
+    for (const char* id : { "arpmode1", "arpmode2" })
+        if (auto* param = core.params->getParameter (id))
+            if (param->getValue() > 0.0f)
+                return true;
+    return false;
+}
+
+juce::MidiMessageSequence heldChord()
+{
+    juce::MidiMessageSequence seq;
+    for (int note : { 57, 60, 64 })
+    {
+        seq.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0.0);
+        seq.addEvent (juce::MidiMessage::noteOff (1, note, (juce::uint8) 64), phraseSeconds - 0.02);
+    }
+    seq.sort();
+    return seq;
+}
+
+// A new processor, from the same random seed every time, with the program loaded and ready to play.
+std::unique_ptr<OrvCore> processorWith (const juce::File& file)
+{
+    OrvRandom::setSeed (12345u);
+    auto core = std::make_unique<OrvCore>();
+    core->setRateAndBufferSizeDetails (sampleRate, blockSize);
+    core->prepareToPlay (sampleRate, blockSize);
+    PresetFiles::load (file, *core);
+    core->prepareToPlay (sampleRate, blockSize);
+    return core;
+}
+
+Measurement measure (const juce::File& file, int index)
+{
+    Measurement m;
+    m.index = index;
+    m.program = programKey (file);
+
+    auto core = processorWith (file);
+
+    const bool arp = arpeggiatorOn (*core);
+    m.phrase = arp ? "chord" : "phrase";
+    const auto sequence = arp ? heldChord() : MidiPhrase::builtIn();
+
+    const int channels = std::max (2, core->getTotalNumOutputChannels());
+    juce::AudioBuffer<float> buffer (channels, blockSize);
+    std::vector<float> interleaved ((size_t) blockSize * 2);
+    auto* state = ebur128_init (2, (unsigned long) sampleRate, EBUR128_MODE_I | EBUR128_MODE_TRUE_PEAK);
+    if (state == nullptr)
+        return m;
+
+    // One silent block first, so that requests made while loading are applied before the phrase.
+    {
+        juce::MidiBuffer none;
+        buffer.clear();
+        core->processBlock (buffer, none);
+    }
+    const auto total = (int64_t) ((phraseSeconds + tailSeconds) * sampleRate);
+    int next = 0;
+    for (int64_t position = 0; position < total; position += blockSize)
+    {
+        juce::MidiBuffer midi;
+        for (; next < sequence.getNumEvents(); ++next)
+        {
+            const auto& message = sequence.getEventPointer (next)->message;
+            if (message.getTimeStamp() >= phraseSeconds)
+            {
+                next = sequence.getNumEvents();
+                break;
+            }
+            const auto at = (int64_t) std::llround (message.getTimeStamp() * sampleRate);
+            if (at >= position + blockSize)
+                break;
+            midi.addEvent (message, (int) std::max<int64_t> (0, at - position));
+        }
+        buffer.clear();
+        core->processBlock (buffer, midi);
+        for (int i = 0; i < blockSize; ++i)
+        {
+            interleaved[(size_t) i * 2] = buffer.getSample (0, i);
+            interleaved[(size_t) i * 2 + 1] = buffer.getSample (1, i);
+        }
+        ebur128_add_frames_float (state, interleaved.data(), (size_t) blockSize);
+    }
+    core->releaseResources();
+
+    double lufs = -HUGE_VAL;
+    if (ebur128_loudness_global (state, &lufs) == EBUR128_SUCCESS)
+        m.lufs = lufs;
+    double peak = 0.0;
+    for (unsigned ch = 0; ch < 2; ++ch)
+    {
+        double p = 0.0;
+        if (ebur128_true_peak (state, ch, &p) == EBUR128_SUCCESS)
+            peak = std::max (peak, p);
+    }
+    m.truePeakDb = peak > 0.0 ? 20.0 * std::log10 (peak) : -HUGE_VAL;
+    ebur128_destroy (&state);
+    return m;
+}
+
+// C4 held for a second and a half on a new processor with the wheels where given (normalised).
+std::vector<float> heldNote (const juce::File& file, float pitchWheel, float modWheel)
+{
+    auto core = processorWith (file);
+    core->params->getParameter ("pitchwheel")->setValueNotifyingHost (pitchWheel);
+    core->params->getParameter ("modulationwheel")->setValueNotifyingHost (modWheel);
+
+    const int channels = std::max (2, core->getTotalNumOutputChannels());
+    juce::AudioBuffer<float> buffer (channels, blockSize);
+    std::vector<float> out;
+    for (int position = 0; position < (int) (1.5 * sampleRate); position += blockSize)
+    {
+        juce::MidiBuffer midi;
+        if (position == blockSize) // one block after loading, as above
+            midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+        buffer.clear();
+        core->processBlock (buffer, midi);
+        for (int i = 0; i < blockSize; ++i)
+            out.push_back (buffer.getSample (0, i) + buffer.getSample (1, i));
+    }
+    core->releaseResources();
+    return out;
+}
+
+// How much a wheel changes the held note: the level of the difference from the note with the
+// wheels at rest, in dB relative to that note, over its last second.
+double changeDb (const std::vector<float>& rest, const std::vector<float>& moved)
+{
+    double difference = 0.0, reference = 0.0;
+    for (size_t i = rest.size() - (size_t) sampleRate; i < rest.size(); ++i)
+    {
+        difference += (double) (moved[i] - rest[i]) * (moved[i] - rest[i]);
+        reference += (double) rest[i] * rest[i];
+    }
+    return 10.0 * std::log10 (std::max (difference, 1.0e-30) / std::max (reference, 1.0e-30));
+}
+
+// Child mode: the wheels' changes of every step-th installed program from first on.
+int wheelsShard (int first, int step)
+{
+    const auto files = installedPrograms();
+    for (int i = first; i < files.size(); i += step)
+    {
+        const auto& file = files.getReference (i);
+        const auto rest = heldNote (file, 0.5f, 0.0f);
+        const double again = changeDb (rest, heldNote (file, 0.5f, 0.0f));
+        const double bend = changeDb (rest, heldNote (file, 1.0f, 0.0f));
+        const double mod = changeDb (rest, heldNote (file, 0.5f, 1.0f));
+        std::printf ("W\t%d\t%.2f\t%.2f\t%.2f\t%s\n", i, again, bend, mod, programKey (file).toRawUTF8());
+        std::fflush (stdout);
+    }
+    return 0;
+}
+
+// Child mode: measures every step-th installed program from first on, one line each.
+int measureShard (int first, int step)
+{
+    const auto files = installedPrograms();
+    for (int i = first; i < files.size(); i += step)
+    {
+        const auto m = measure (files.getReference (i), i);
+        std::printf ("M\t%d\t%.3f\t%.3f\t%s\t%s\n", m.index, m.lufs, m.truePeakDb, m.phrase.toRawUTF8(), m.program.toRawUTF8());
+        std::fflush (stdout);
+    }
+    return 0;
+}
+
+bool parseLine (const juce::String& line, Measurement& m)
+{
+    auto fields = juce::StringArray::fromTokens (line, "\t", "");
+    if (fields.size() != 6 || fields[0] != "M")
+        return false;
+    m.index = fields[1].getIntValue();
+    m.lufs = fields[2].getDoubleValue();
+    m.truePeakDb = fields[3].getDoubleValue();
+    m.phrase = fields[4];
+    m.program = fields[5];
+    return std::isfinite (m.lufs);
+}
+
+// The level table: one line per program, "<correction in dB>\t<program>"; a line
+// "exception\t<LUFS>\t<program>" holds a program to its own loudness instead of the bank's.
+struct LevelTable
+{
+    std::map<juce::String, double> corrections;
+    std::map<juce::String, double> exceptions;
+    juce::StringArray header;
+
+    void read (const juce::File& file)
+    {
+        juce::StringArray lines;
+        file.readLines (lines);
+        for (const auto& line : lines)
+        {
+            if (line.startsWith ("#"))
+            {
+                header.add (line);
+                continue;
+            }
+            auto fields = juce::StringArray::fromTokens (line, "\t", "");
+            if (fields.size() == 2)
+                corrections[fields[1]] = fields[0].getDoubleValue();
+            else if (fields.size() == 3 && fields[0] == "exception")
+                exceptions[fields[2]] = fields[1].getDoubleValue();
+        }
+    }
+
+    bool write (const juce::File& file) const
+    {
+        juce::String text;
+        for (const auto& line : header)
+            text << line << "\n";
+        for (const auto& [program, lufs] : exceptions)
+            text << "exception\t" << juce::String (lufs, 1) << "\t" << program << "\n";
+        for (const auto& [program, db] : corrections)
+            text << juce::String (db, 2) << "\t" << program << "\n";
+        return file.replaceWithText (text, false, false, "\n");
+    }
+};
+
+double median (std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort (values.begin(), values.end());
+    const auto n = values.size();
+    return n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+}
+
+int run (const juce::StringArray& args)
+{
+    int jobs = 2;
+    bool check = false, update = false, wheels = false;
+    juce::File table;
+    for (int i = 0; i < args.size(); ++i)
+    {
+        if (args[i] == "--check")
+            check = true;
+        else if (args[i] == "--wheels")
+            wheels = true;
+        else if (args[i] == "--update")
+            update = true;
+        else if (args[i] == "--jobs" && i + 1 < args.size())
+            jobs = juce::jlimit (1, 16, args[++i].getIntValue());
+        else if (args[i] == "--table" && i + 1 < args.size())
+            table = juce::File::getCurrentWorkingDirectory().getChildFile (args[++i]);
+        else
+        {
+            std::cerr << "usage: orv_bank_level [--jobs N] [--check] [--table FILE [--update]]\n";
+            return 2;
+        }
+    }
+
+    // A first start in an empty home installs the bank; the measuring processes share that home.
+    const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("orv-bank-level", "", false);
+    home.createDirectory();
+    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    setenv ("XDG_CACHE_HOME", home.getChildFile (".cache").getFullPathName().toRawUTF8(), 1);
+    {
+        OrvCore firstStart;
+    }
+    const int count = installedPrograms().size();
+
+    std::vector<std::unique_ptr<juce::ChildProcess>> children;
+    const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
+    for (int j = 0; j < jobs; ++j)
+    {
+        auto child = std::make_unique<juce::ChildProcess>();
+        if (! child->start (juce::StringArray { self, wheels ? "--wheels-of" : "--measure", juce::String (j), juce::String (jobs) }, juce::ChildProcess::wantStdOut))
+        {
+            std::cerr << "cannot start a measuring process\n";
+            return 1;
+        }
+        children.push_back (std::move (child));
+    }
+    if (wheels)
+    {
+        // Lines "W index rest-again bend mod program": how far a second render with the wheels at
+        // rest, full pitch bend and full modulation wheel lie from the first, in dB.
+        int weak = 0, lines = 0;
+        for (auto& child : children)
+            for (const auto& line : juce::StringArray::fromLines (child->readAllProcessOutput()))
+            {
+                auto fields = juce::StringArray::fromTokens (line, "\t", "");
+                if (fields.size() != 6 || fields[0] != "W")
+                    continue;
+                ++lines;
+                const bool fault = fields[2].getDoubleValue() > -60.0 || fields[3].getDoubleValue() < minWheelChangeDb
+                                || fields[4].getDoubleValue() < minWheelChangeDb;
+                weak += fault ? 1 : 0;
+                std::printf ("%s%s\n", fault ? "! " : "  ", line.substring (2).toRawUTF8());
+            }
+        home.deleteRecursively();
+        std::printf ("programs %d  wheels changing the sound by less than %.0f dB (or renders not repeatable): %d\n", lines, minWheelChangeDb, weak);
+        return lines == count && weak == 0 ? 0 : 1;
+    }
+
+    std::vector<Measurement> results;
+    for (auto& child : children)
+    {
+        const auto output = child->readAllProcessOutput();
+        for (const auto& line : juce::StringArray::fromLines (output))
+        {
+            Measurement m;
+            if (parseLine (line, m))
+                results.push_back (m);
+        }
+    }
+    home.deleteRecursively();
+    std::sort (results.begin(), results.end(), [] (auto& a, auto& b) { return a.index < b.index; });
+    if ((int) results.size() != count || count == 0)
+    {
+        std::cerr << "measured " << results.size() << " of " << count << " programs\n";
+        return 1;
+    }
+
+    LevelTable levels;
+    if (table != juce::File())
+        levels.read (table);
+
+    std::vector<double> loudness;
+    for (const auto& m : results)
+        if (levels.exceptions.count (m.program) == 0)
+            loudness.push_back (m.lufs);
+    const double bankMedian = median (loudness);
+    double lowest = HUGE_VAL, highest = -HUGE_VAL;
+    int outside = 0, hot = 0, clipping = 0;
+    std::ostringstream outliers;
+    for (const auto& m : results)
+    {
+        const auto exception = levels.exceptions.find (m.program);
+        const double reference = exception != levels.exceptions.end() ? exception->second : bankMedian;
+        std::printf ("%4d  %7.2f LUFS  %6.2f dBTP  %-6s  %s\n", m.index, m.lufs, m.truePeakDb, m.phrase.toRawUTF8(), m.program.toRawUTF8());
+        lowest = std::min (lowest, m.lufs);
+        highest = std::max (highest, m.lufs);
+        const bool far = std::abs (m.lufs - reference) > allowedSpreadLu;
+        outside += far ? 1 : 0;
+        hot += m.truePeakDb > maxTruePeakDb ? 1 : 0;
+        clipping += m.truePeakDb > 0.0 ? 1 : 0;
+        if (far || m.truePeakDb > maxTruePeakDb)
+            outliers << "  " << m.program << ": " << juce::String (m.lufs, 2) << " LUFS ("
+                     << juce::String (m.lufs - reference, 2) << " LU from " << juce::String (reference, 2) << "), true peak "
+                     << juce::String (m.truePeakDb, 2) << " dBTP\n";
+    }
+    std::printf ("programs %d  median %.2f LUFS  range %.2f to %.2f LUFS  outside 3 LU: %d  true peak above -1 dBTP: %d, above 0 dBTP: %d\n",
+                 count, bankMedian, lowest, highest, outside, hot, clipping);
+
+    if (update && table != juce::File())
+    {
+        for (const auto& m : results)
+        {
+            const auto exception = levels.exceptions.find (m.program);
+            const double target = exception != levels.exceptions.end() ? exception->second : targetLufs;
+            const double step = std::min (target - m.lufs, maxTruePeakDb - peakHeadroomDb - m.truePeakDb);
+            levels.corrections[m.program] += step;
+        }
+        if (! levels.write (table))
+        {
+            std::cerr << "cannot write " << table.getFullPathName() << "\n";
+            return 1;
+        }
+    }
+
+    if (check && ! outliers.str().empty())
+    {
+        std::cout << "programs outside the level targets:\n" << outliers.str();
+        return 1;
+    }
+    return 0;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::String::fromUTF8 (argv[i]));
+
+    juce::ScopedJuceInitialiser_GUI framework;
+    if (args.size() == 3 && args[0] == "--measure")
+        return measureShard (args[1].getIntValue(), args[2].getIntValue());
+    if (args.size() == 3 && args[0] == "--wheels-of")
+        return wheelsShard (args[1].getIntValue(), args[2].getIntValue());
+    return run (args);
+}
