@@ -213,16 +213,23 @@ void pump (int milliseconds)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
+// Runs the message loop until `done` holds or the time is up; whether it holds.
+template <typename Condition>
+bool pumpUntil (Condition done, double timeoutMilliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMilliseconds;
+    while (! done() && juce::Time::getMillisecondCounterHiRes() < end)
+        pump (10);
+    return done();
+}
+
 // Runs the message loop until every message queued so far has been delivered: a marker queued
 // now comes after them. False when it has not arrived within drainTimeoutMilliseconds.
 bool drainMessageQueue()
 {
     auto delivered = std::make_shared<std::atomic<bool>> (false);
     juce::MessageManager::callAsync ([delivered] { delivered->store (true); });
-    const auto end = juce::Time::getMillisecondCounterHiRes() + drainTimeoutMilliseconds;
-    while (! delivered->load() && juce::Time::getMillisecondCounterHiRes() < end)
-        pump (10);
-    return delivered->load();
+    return pumpUntil ([&delivered] { return delivered->load(); }, drainTimeoutMilliseconds);
 }
 
 // Closes the windows, the last opened first, as a host closes plug-in windows: the plug-ins'
@@ -390,10 +397,14 @@ bool runOpening (std::vector<Instance>& instances, const EditorOptions& options,
     // of a gesture, which reaches the host through the plug-in's message thread, is delivered
     // before the windows close.
     pump (settleMilliseconds);
-    const auto gestureDeadline = juce::Time::getMillisecondCounterHiRes() + gestureEndSeconds * 1000.0;
-    for (auto& instance : instances)
-        while (instance.watch->hasOpenGesture() && juce::Time::getMillisecondCounterHiRes() < gestureDeadline)
-            pump (20);
+    pumpUntil ([&instances]
+               {
+                   for (auto& instance : instances)
+                       if (instance.watch->hasOpenGesture())
+                           return false;
+                   return true;
+               },
+               gestureEndSeconds * 1000.0);
 
     bool ok = true;
     for (size_t k = 0; k < windows.size(); ++k)
