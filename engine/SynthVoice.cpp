@@ -15,7 +15,6 @@
 
 namespace
 {
-constexpr float referenceRate = 44100.0f;
 constexpr float releaseTailSeconds = 0.15f;
 
 float curvedVelocity (float v) noexcept { return 1.0f - (1.0f - v) * (1.0f - v); }

@@ -31,6 +31,8 @@ class SynthVoice
 {
 public:
     static constexpr int numEnvelopes = 4;
+    // The rate the voice's time constants are given at; the host's rate scales them.
+    static constexpr float referenceRate = 44100.0f;
     enum EnvelopeIndex { env1Fast = 0, env2Fast = 1, env1Slow = 2, env2Slow = 3 };
 
     // index: 0..11 within the layer; the layer name in the mapping picks the calibration record.

@@ -18,7 +18,6 @@
 
 namespace
 {
-constexpr float referenceRate = 44100.0f;
 constexpr float toneShelfCutoff = 2500.0f;
 constexpr float toneActiveThreshold = 1.0e-5f;
 constexpr float levelSmootherPlain = 4.0f;

@@ -1,19 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "ControlTestSupport.h"
+#include "WidgetTestSupport.h"
 #include "ui/controls/OrvComboBox.h"
 #include "ui/controls/OrvLookAndFeel.h"
 
 namespace
 {
-juce::Image paintToImage (juce::Component& c)
-{
-    juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
-    juce::Graphics g (image);
-    c.paintEntireComponent (g, false);
-    return image;
-}
-
 // Pixels in the area for which the predicate holds.
 template <typename Predicate>
 int countPixels (const juce::Image& image, juce::Rectangle<int> area, Predicate predicate)
@@ -107,14 +99,14 @@ TEST (ComboBox, PaintsBoxAndTriangleAndTheSelectedTextOnly)
     // the text area, clear of the rounded corners
     const juce::Rectangle<int> textInside (6, 4, 60, 16);
 
-    const auto empty = paintToImage (box);
+    const auto empty = orvtest::render (box);
     EXPECT_EQ (empty.getPixelAt (36, 12), background);
     EXPECT_EQ (empty.getPixelAt (72, 10), text) << "inside the triangle";
     EXPECT_EQ (empty.getPixelAt (72, 20), background) << "below the triangle";
     EXPECT_EQ (countPixels (empty, textInside, isInk), 0) << "no selection, no text";
 
     box.setSelectedId (12, juce::dontSendNotification);
-    const auto selected = paintToImage (box);
+    const auto selected = orvtest::render (box);
     EXPECT_GT (countPixels (selected, textInside, isInk), 20);
     EXPECT_EQ (selected.getPixelAt (72, 10), text);
     // centred: the text keeps clear of both ends of its area
@@ -157,7 +149,7 @@ TEST (LcdLabel, EmptyLabelDrawsOnlyTheGreenBoxAndItsOutline)
     OrvLcdInfoLabelComponent label;
     EXPECT_TRUE (label.getText().isEmpty());
     label.setSize (120, 24);
-    const auto image = paintToImage (label);
+    const auto image = orvtest::render (label);
 
     const auto box = juce::Colour (OrvLcdInfoLabelComponent::boxArgb);
     const auto centre = image.getPixelAt (60, 12);
@@ -181,7 +173,7 @@ TEST (LcdLabel, LongTextStaysOnOneLineInsideItsArea)
     const auto area = OrvLcdInfoLabelComponent::textArea (100, 40);
     ASSERT_GT (font.getStringWidthFloat (text), (float) area.getWidth()) << "the text must need squeezing";
     label.setText (text, juce::dontSendNotification);
-    const auto image = paintToImage (label);
+    const auto image = orvtest::render (label);
 
     juce::Rectangle<int> ink;
     for (int y = 0; y < image.getHeight(); ++y)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "WidgetTestSupport.h"
+
 #include "processor/OrvCore.h"
 #include "ui/controls/OrvDisplay.h"
 #include "ui/controls/OrvLookAndFeel.h"
@@ -222,19 +224,11 @@ int countInk (const juce::Image& image, juce::Rectangle<int> area)
     return n;
 }
 
-juce::Image paintToImage (juce::Component& c)
-{
-    juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
-    juce::Graphics g (image);
-    c.paintEntireComponent (g, false);
-    return image;
-}
-
 TEST_F (DisplayTest, PaintShowsTheGlowingFaceAndTheLinesWhereTheyBelong)
 {
     OrvSharedLookAndFeel lookAndFeel;
     display.setSize (254, 100);
-    const auto empty = paintToImage (display);
+    const auto empty = orvtest::render (display);
     const auto centre = empty.getPixelAt (127, 50);
     const auto face = OrvDisplay::lcdColour();
     EXPECT_NEAR (centre.getRed(), face.getRed(), 2);
@@ -249,7 +243,7 @@ TEST_F (DisplayTest, PaintShowsTheGlowingFaceAndTheLinesWhereTheyBelong)
     model.programName = "Init";
     display.parameterTouched ("cutoff", 0.5f);
     tick();
-    const auto drawn = paintToImage (display);
+    const auto drawn = orvtest::render (display);
     EXPECT_GT (countInk (drawn, { 10, 5, 60, 22 }), 10) << "program name at the top left";
     EXPECT_GT (countInk (drawn, { 10, 30, 60, 14 }), 10) << "title at the left";
     EXPECT_GT (countInk (drawn, { 160, 50, 84, 24 }), 10) << "value at the right";

@@ -10,14 +10,14 @@
 
 namespace
 {
-constexpr double hostRate = 48000.0;
+constexpr double ladderTestRate = 48000.0;
 
 // Cutoff control for a nominal cutoff in Hz: 440 * 2^((111 c - 48) / 12).
 float controlFor (double hz) { return (float) ((12.0 * std::log2 (hz / 440.0) + 48.0) / 111.0); }
 
 struct Rig
 {
-    Rig() { ladder.setSampleRate ((float) hostRate); }
+    Rig() { ladder.setSampleRate ((float) ladderTestRate); }
 
     // Runs `samples` host samples of the filter path; input(n) gives the twice-rate stream.
     std::vector<float> run (size_t samples, float c, float r, int slope, const std::function<float (size_t)>& input)
@@ -38,7 +38,7 @@ struct Rig
 
 std::function<float (size_t)> sine (double freq, float amplitude)
 {
-    return [=] (size_t n) { return amplitude * (float) std::sin (2.0 * orvtest::pi * freq * (double) n / (2.0 * hostRate)); };
+    return [=] (size_t n) { return amplitude * (float) std::sin (2.0 * orvtest::pi * freq * (double) n / (2.0 * ladderTestRate)); };
 }
 
 double gainAt (int slope, float r, double cutoffHz, double freq)
@@ -53,16 +53,16 @@ double gainAt (int slope, float r, double cutoffHz, double freq)
     }
     auto out = rig.run (48000 + 32768, c, r, slope, sine (freq, amplitude));
     out.erase (out.begin(), out.begin() + 48000);
-    return orvtest::toneAmplitude (out, freq, hostRate) / amplitude;
+    return orvtest::toneAmplitude (out, freq, ladderTestRate) / amplitude;
 }
 } // namespace
 
 TEST (DspLadder, CutoffMappingAndGains)
 {
     LadderFilter f;
-    f.setSampleRate ((float) hostRate);
+    f.setSampleRate ((float) ladderTestRate);
     struct Case { float c; double expectedHz; };
-    for (const Case cs : { Case { 0.0f, 27.5 }, Case { 1.0f, 16744.0 }, Case { 5.0f, 0.75 * hostRate } })
+    for (const Case cs : { Case { 0.0f, 27.5 }, Case { 1.0f, 16744.0 }, Case { 5.0f, 0.75 * ladderTestRate } })
     {
         f.setup (cs.c, 0.0f, 0);
         EXPECT_NEAR (f.cutoff * 4.0, cs.expectedHz, cs.expectedHz * 0.004) << cs.c;
@@ -123,7 +123,7 @@ TEST (DspLadder, SelfOscillationOnsetAndFrequency)
         if (c.sustains)
         {
             EXPECT_GT (level, 0.02) << c.cutoffHz << " r " << c.r;
-            EXPECT_NEAR (orvtest::peakFrequency (tail, hostRate, 20.0), 0.95 * c.cutoffHz, 0.05 * 0.95 * c.cutoffHz)
+            EXPECT_NEAR (orvtest::peakFrequency (tail, ladderTestRate, 20.0), 0.95 * c.cutoffHz, 0.05 * 0.95 * c.cutoffHz)
                 << c.cutoffHz << " r " << c.r;
         }
         else
@@ -181,8 +181,8 @@ TEST (DspLadder, ClearAndRateChangeKeepJitter)
 TEST (DspLadder, JitterFollowsCutoff)
 {
     LadderFilter low, high;
-    low.setSampleRate ((float) hostRate);
-    high.setSampleRate ((float) hostRate);
+    low.setSampleRate ((float) ladderTestRate);
+    high.setSampleRate ((float) ladderTestRate);
     for (int i = 0; i < 10; ++i)
     {
         low.setup (0.3f, 0.0f, 0);

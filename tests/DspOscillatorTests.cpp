@@ -10,8 +10,8 @@
 namespace
 {
 // Voices run their oscillators at twice the host rate on tables built for the host rate.
-constexpr double hostRate = 48000.0;
-constexpr double runningRate = 2.0 * hostRate;
+constexpr double oscTestRate = 48000.0;
+constexpr double oscRunningRate = 2.0 * oscTestRate;
 constexpr size_t fftSize = 1 << 17;
 constexpr size_t settle = 2048;
 constexpr double aliasLimitDb = -70.0;
@@ -67,7 +67,7 @@ std::vector<float> render (size_t n, const std::function<float()>& next)
 std::vector<float> renderFree (BlepTables& tables, Wave w, double f0)
 {
     BlepOscillator osc (&tables);
-    const float inc = (float) (f0 / runningRate);
+    const float inc = (float) (f0 / oscRunningRate);
     return render (fftSize, [&] { return freeSample (osc, w, inc); });
 }
 
@@ -75,7 +75,7 @@ std::vector<float> renderFree (BlepTables& tables, Wave w, double f0)
 std::vector<float> renderSynced (BlepTables& tables, Wave w, double f0, double ratio)
 {
     BlepOscillator master (&tables), slave (&tables);
-    const float incM = (float) (f0 / runningRate), incS = (float) (f0 * ratio / runningRate);
+    const float incM = (float) (f0 / oscRunningRate), incS = (float) (f0 * ratio / oscRunningRate);
     return render (fftSize, [&] {
         master.processSaw (incM);
         return master.wrapped ? syncedSample (slave, w, incS, master) : freeSample (slave, w, incS);
@@ -86,8 +86,8 @@ std::vector<float> renderNaiveSaw (double f0, double ratio)
 {
     double masterPhase = 0.0, phase = 0.0;
     return render (fftSize, [&] {
-        masterPhase += f0 / runningRate;
-        phase += f0 * ratio / runningRate;
+        masterPhase += f0 / oscRunningRate;
+        phase += f0 * ratio / oscRunningRate;
         if (masterPhase >= 1.0)
         {
             masterPhase -= 1.0;
@@ -100,7 +100,7 @@ std::vector<float> renderNaiveSaw (double f0, double ratio)
 
 double aliasDb (const std::vector<float>& x, double f0)
 {
-    return orvtest::worstNonHarmonicDb (x, runningRate, f0, 20.0, 20000.0);
+    return orvtest::worstNonHarmonicDb (x, oscRunningRate, f0, 20.0, 20000.0);
 }
 } // namespace
 
@@ -154,7 +154,7 @@ TEST (DspBlepTables, RebuildKeepsOscillatorViewsValid)
 TEST (DspBlepOscillator, FreeRunningAliasingBelowLimit)
 {
     BlepTables tables;
-    tables.setSampleRate ((float) hostRate);
+    tables.setSampleRate ((float) oscTestRate);
     for (Wave w : { Wave::saw, Wave::pulse, Wave::triangle })
         for (double f0 : { 1000.3, 5000.3, 8000.9 })
         {
@@ -166,7 +166,7 @@ TEST (DspBlepOscillator, FreeRunningAliasingBelowLimit)
 TEST (DspBlepOscillator, HardSyncedAliasingBelowLimit)
 {
     BlepTables tables;
-    tables.setSampleRate ((float) hostRate);
+    tables.setSampleRate ((float) oscTestRate);
     for (Wave w : { Wave::saw, Wave::pulse, Wave::triangle, Wave::sine })
     {
         const double db = aliasDb (renderSynced (tables, w, 1000.3, 2.37), 1000.3);

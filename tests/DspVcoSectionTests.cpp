@@ -14,8 +14,8 @@
 
 namespace
 {
-constexpr float hostRate = 48000.0f;
-constexpr double runningRate = 2.0 * hostRate;
+constexpr float vcoTestRate = 48000.0f;
+constexpr double vcoRunningRate = 2.0 * vcoTestRate;
 
 // A layer mapping whose oscillator fields the tests set directly, on tables for 48 kHz, with the
 // drift source at rest.
@@ -23,7 +23,7 @@ struct SectionFixture : ::testing::Test
 {
     SectionFixture()
     {
-        state.blepTables->setSampleRate (hostRate);
+        state.blepTables->setSampleRate (vcoTestRate);
         layer.vco1Wave = VcoSection::vco1Saw;
         layer.vco2Wave = VcoSection::vco2SawWave;
         layer.vco1Level = 1.0f;
@@ -34,7 +34,7 @@ struct SectionFixture : ::testing::Test
     {
         OrvRandom::setSeed (seed);
         auto s = std::make_unique<VcoSection> (&layer, &drift);
-        s->setSampleRate (hostRate);
+        s->setSampleRate (vcoTestRate);
         return s;
     }
 
@@ -86,8 +86,8 @@ TEST_F (DspVcoSection, PitchFollowsRangeNoteAndOffsets)
         const double expected1 = 440.0 * std::exp2 ((c.range1 + c.note + c.offset1 - 45.0) / 12.0);
         const double expected2 = 440.0 * std::exp2 ((c.range2 + c.note + c.fine + c.offset2 - 45.0) / 12.0);
         const double cents = 0.2;
-        EXPECT_NEAR (s->vco1Main.lastIncrement * runningRate, expected1, expected1 * cents / 1731.0) << c.note;
-        EXPECT_NEAR (s->vco2Main.lastIncrement * runningRate, expected2, expected2 * cents / 1731.0) << c.note;
+        EXPECT_NEAR (s->vco1Main.lastIncrement * vcoRunningRate, expected1, expected1 * cents / 1731.0) << c.note;
+        EXPECT_NEAR (s->vco2Main.lastIncrement * vcoRunningRate, expected2, expected2 * cents / 1731.0) << c.note;
     }
 
     // The sound itself: VCO1 at 440 Hz.
@@ -95,7 +95,7 @@ TEST_F (DspVcoSection, PitchFollowsRangeNoteAndOffsets)
     layer.vco1Range = 0.0f;
     layer.vco2Level = 0.0f;
     const auto out = render (*s, 1 << 16, 45.0f);
-    EXPECT_NEAR (orvtest::peakFrequency (out, runningRate, 100.0), 440.0, 0.5);
+    EXPECT_NEAR (orvtest::peakFrequency (out, vcoRunningRate, 100.0), 440.0, 0.5);
 }
 
 TEST_F (DspVcoSection, IncrementsClampedAndOutputFinite)
@@ -137,7 +137,7 @@ TEST_F (DspVcoSection, LowFrequencyModeIgnoresTheKey)
         {
             auto s = makeSection();
             render (*s, 2, note, 0.0f, 0.5f, 0.0f, c.offset2);
-            EXPECT_NEAR (s->vco2Main.lastIncrement * runningRate, c.expectedHz, c.expectedHz * 2e-4) << c.rangeValue << " " << note;
+            EXPECT_NEAR (s->vco2Main.lastIncrement * vcoRunningRate, c.expectedHz, c.expectedHz * 2e-4) << c.rangeValue << " " << note;
         }
     }
 }
@@ -181,7 +181,7 @@ TEST_F (DspVcoSection, HardSyncBothWaysIsPeriodicInTheMaster)
         auto s = makeSection();
         render (*s, 2048, note, 0.0f, 0.5f, 0.0f, offset2);
         const auto out = render (*s, 1 << 16, note, 0.0f, 0.5f, 0.0f, offset2);
-        const double db = orvtest::worstNonHarmonicDb (out, runningRate, c.masterHz, 20.0, 20000.0);
+        const double db = orvtest::worstNonHarmonicDb (out, vcoRunningRate, c.masterHz, 20.0, 20000.0);
         EXPECT_LE (db, c.limitDb) << "sync " << c.sync << " waves " << c.wave1 << "/" << c.wave2 << ": " << db << " dB";
     }
 }
@@ -196,7 +196,7 @@ TEST_F (DspVcoSection, FreeRunningWaveformsAreAliasFree)
             auto s = makeSection();
             render (*s, 2048, noteFor (hz), 0.0f, 0.3f);
             const auto out = render (*s, 1 << 16, noteFor (hz), 0.0f, 0.3f);
-            const double db = orvtest::worstNonHarmonicDb (out, runningRate, hz, 20.0, 20000.0);
+            const double db = orvtest::worstNonHarmonicDb (out, vcoRunningRate, hz, 20.0, 20000.0);
             EXPECT_LE (db, -70.0) << "VCO1 wave " << wave << " at " << hz << ": " << db << " dB";
         }
 }

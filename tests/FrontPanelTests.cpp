@@ -16,7 +16,6 @@
 
 namespace
 {
-namespace Layout = FrontPanelLayout;
 using orvtest::OpenEditor;
 
 // The editor at scale 1 with the keyboard shown, in a window stand-in so that hit tests work.
@@ -85,27 +84,27 @@ TEST (FrontPanel, ControlsSitWhereTheLayoutPutsThemAndAreOfTheirKind)
         juce::Rectangle<int> bounds;
     };
     const Case cases[] = {
-        { Area::topBar, Layout::TopBar::panel, { 1534, 10, 60, 30 } },
-        { Area::topBar, Layout::TopBar::midiLearn, { 1294, 10, 105, 30 } },
-        { Area::topBar, Layout::TopBar::file, { 1013, 9, 36, 32 } },
-        { Area::topBar, Layout::TopBar::save, { 1049, 8, 36, 35 } },
-        { Area::topBar, Layout::TopBar::redo, { 1125, 9, 30, 36 } },
-        { Area::topBar, Layout::TopBar::serviceLock, { 1205, 10, 80, 30 } },
-        { Area::topBar, Layout::TopBar::mpe, { 552, 10, 50, 30 } },
-        { Area::leftColumn, Layout::LeftColumn::balance, { 104, 202, 60, 60 } },
-        { Area::leftColumn, Layout::LeftColumn::octave, { 104, 324, 60, 60 } },
-        { Area::leftColumn, Layout::LeftColumn::portamentoAmount, { 20, 554, 60, 60 } },
-        { Area::leftColumn, Layout::LeftColumn::portamentoMode, { 96, 564, 32, 60 } },
-        { Area::leftColumn, Layout::LeftColumn::voices, { 192, 554, 80, 24 } },
-        { Area::leftColumn, Layout::LeftColumn::portamentoTime, { 192, 583, 80, 24 } },
-        { Area::leftColumn, Layout::LeftColumn::pitchDestination, { 70, 698, 32, 60 } },
-        { Area::leftColumn, Layout::LeftColumn::pitchVcf, { 143, 670, 50, 125 } },
-        { Area::leftColumn, Layout::LeftColumn::lfoVcf, { 231, 670, 50, 125 } },
-        { Area::bottomRow, Layout::BottomRow::panelSwitch, { 304, 723, 96, 70 } },
-        { Area::bottomRow, Layout::BottomRow::load, { 405, 741, 36, 36 } },
-        { Area::bottomRow, Layout::BottomRow::paste, { 501, 741, 36, 36 } },
-        { Area::bottomRow, Layout::BottomRow::keyMode, { 557, 723, 144, 70 } },
-        { Area::bottomRow, Layout::BottomRow::holdUpper, { 763, 723, 42, 70 } },
+        { Area::topBar, FrontPanelLayout::TopBar::panel, { 1534, 10, 60, 30 } },
+        { Area::topBar, FrontPanelLayout::TopBar::midiLearn, { 1294, 10, 105, 30 } },
+        { Area::topBar, FrontPanelLayout::TopBar::file, { 1013, 9, 36, 32 } },
+        { Area::topBar, FrontPanelLayout::TopBar::save, { 1049, 8, 36, 35 } },
+        { Area::topBar, FrontPanelLayout::TopBar::redo, { 1125, 9, 30, 36 } },
+        { Area::topBar, FrontPanelLayout::TopBar::serviceLock, { 1205, 10, 80, 30 } },
+        { Area::topBar, FrontPanelLayout::TopBar::mpe, { 552, 10, 50, 30 } },
+        { Area::leftColumn, FrontPanelLayout::LeftColumn::balance, { 104, 202, 60, 60 } },
+        { Area::leftColumn, FrontPanelLayout::LeftColumn::octave, { 104, 324, 60, 60 } },
+        { Area::leftColumn, FrontPanelLayout::LeftColumn::portamentoAmount, { 20, 554, 60, 60 } },
+        { Area::leftColumn, FrontPanelLayout::LeftColumn::portamentoMode, { 96, 564, 32, 60 } },
+        { Area::leftColumn, FrontPanelLayout::LeftColumn::voices, { 192, 554, 80, 24 } },
+        { Area::leftColumn, FrontPanelLayout::LeftColumn::portamentoTime, { 192, 583, 80, 24 } },
+        { Area::leftColumn, FrontPanelLayout::LeftColumn::pitchDestination, { 70, 698, 32, 60 } },
+        { Area::leftColumn, FrontPanelLayout::LeftColumn::pitchVcf, { 143, 670, 50, 125 } },
+        { Area::leftColumn, FrontPanelLayout::LeftColumn::lfoVcf, { 231, 670, 50, 125 } },
+        { Area::bottomRow, FrontPanelLayout::BottomRow::panelSwitch, { 304, 723, 96, 70 } },
+        { Area::bottomRow, FrontPanelLayout::BottomRow::load, { 405, 741, 36, 36 } },
+        { Area::bottomRow, FrontPanelLayout::BottomRow::paste, { 501, 741, 36, 36 } },
+        { Area::bottomRow, FrontPanelLayout::BottomRow::keyMode, { 557, 723, 144, 70 } },
+        { Area::bottomRow, FrontPanelLayout::BottomRow::holdUpper, { 763, 723, 42, 70 } },
     };
     for (const auto& c : cases)
     {
@@ -119,7 +118,7 @@ TEST (FrontPanel, ControlsSitWhereTheLayoutPutsThemAndAreOfTheirKind)
     EXPECT_EQ (panel.getTuningNameLabel().getBounds(), juce::Rectangle<int> (10, 10, 200, 30));
 
     // the kinds: knob frames, switch positions, fader steps, LED caps, momentary buttons
-    using namespace Layout;
+    using namespace FrontPanelLayout;
     for (auto i : { LeftColumn::volume, LeftColumn::balance, LeftColumn::tune, LeftColumn::octave,
                     LeftColumn::portamentoAmount })
         EXPECT_EQ (dynamic_cast<FilmStripKnob&> (panel.getLeftColumnControl (i)).getFrameCount(), 200) << i;
@@ -148,7 +147,7 @@ TEST (FrontPanel, ControlsSitWhereTheLayoutPutsThemAndAreOfTheirKind)
 TEST (FrontPanel, VoicesBoxShowsEachVoiceCountAsItsItem)
 {
     FrontPanelRig rig;
-    auto& combo = dynamic_cast<OrvComboBox&> (rig.panel().getLeftColumnControl (Layout::LeftColumn::voices));
+    auto& combo = dynamic_cast<OrvComboBox&> (rig.panel().getLeftColumnControl (FrontPanelLayout::LeftColumn::voices));
     ASSERT_EQ (combo.getNumItems(), 12);
     auto* voices = rig.core.params->getParameter ("numberofvoices");
     for (int v : { 0, 5, 11 })
@@ -281,27 +280,27 @@ struct ExpectedBinding
 // Which parameter each front-panel control drives, written out independently of the layout's
 // tables (the voices box is checked on its own: a click on it opens a menu).
 const ExpectedBinding expectedBindings[] = {
-    { Area::topBar, Layout::TopBar::panel, "midipanelmode", Gesture::click },
-    { Area::topBar, Layout::TopBar::lock, "midiclock", Gesture::click },
-    { Area::topBar, Layout::TopBar::clear, "midiclear", Gesture::click },
-    { Area::topBar, Layout::TopBar::midiLearn, "midilearn", Gesture::click },
-    { Area::topBar, Layout::TopBar::mpe, "mpeEnabled", Gesture::click },
-    { Area::leftColumn, Layout::LeftColumn::volume, "mastervolume", Gesture::drag },
-    { Area::leftColumn, Layout::LeftColumn::balance, "balance", Gesture::drag },
-    { Area::leftColumn, Layout::LeftColumn::tune, "mastertune", Gesture::drag },
-    { Area::leftColumn, Layout::LeftColumn::octave, "masteroctave", Gesture::drag },
-    { Area::leftColumn, Layout::LeftColumn::portamentoAmount, "paramportamentoamount", Gesture::drag },
-    { Area::leftColumn, Layout::LeftColumn::portamentoMode, "paramportamentomode", Gesture::click },
-    { Area::leftColumn, Layout::LeftColumn::portamentoTime, "paramportamentotimemode", Gesture::click },
-    { Area::leftColumn, Layout::LeftColumn::pitchVco, "paramvcopitchwheel", Gesture::drag },
-    { Area::leftColumn, Layout::LeftColumn::pitchDestination, "paramvcopitchwheeldest", Gesture::click },
-    { Area::leftColumn, Layout::LeftColumn::pitchVcf, "paramvcfpitchwheel", Gesture::drag },
-    { Area::leftColumn, Layout::LeftColumn::lfoVco, "paramlfovcomodwheel", Gesture::drag },
-    { Area::leftColumn, Layout::LeftColumn::lfoVcf, "paramlfovcfmodwheel", Gesture::drag },
-    { Area::bottomRow, Layout::BottomRow::panelSwitch, "panelmodelowhigh", Gesture::otherCap },
-    { Area::bottomRow, Layout::BottomRow::keyMode, "keymode", Gesture::otherCap },
-    { Area::bottomRow, Layout::BottomRow::holdLower, "holdLower", Gesture::click },
-    { Area::bottomRow, Layout::BottomRow::holdUpper, "holdUpper", Gesture::click },
+    { Area::topBar, FrontPanelLayout::TopBar::panel, "midipanelmode", Gesture::click },
+    { Area::topBar, FrontPanelLayout::TopBar::lock, "midiclock", Gesture::click },
+    { Area::topBar, FrontPanelLayout::TopBar::clear, "midiclear", Gesture::click },
+    { Area::topBar, FrontPanelLayout::TopBar::midiLearn, "midilearn", Gesture::click },
+    { Area::topBar, FrontPanelLayout::TopBar::mpe, "mpeEnabled", Gesture::click },
+    { Area::leftColumn, FrontPanelLayout::LeftColumn::volume, "mastervolume", Gesture::drag },
+    { Area::leftColumn, FrontPanelLayout::LeftColumn::balance, "balance", Gesture::drag },
+    { Area::leftColumn, FrontPanelLayout::LeftColumn::tune, "mastertune", Gesture::drag },
+    { Area::leftColumn, FrontPanelLayout::LeftColumn::octave, "masteroctave", Gesture::drag },
+    { Area::leftColumn, FrontPanelLayout::LeftColumn::portamentoAmount, "paramportamentoamount", Gesture::drag },
+    { Area::leftColumn, FrontPanelLayout::LeftColumn::portamentoMode, "paramportamentomode", Gesture::click },
+    { Area::leftColumn, FrontPanelLayout::LeftColumn::portamentoTime, "paramportamentotimemode", Gesture::click },
+    { Area::leftColumn, FrontPanelLayout::LeftColumn::pitchVco, "paramvcopitchwheel", Gesture::drag },
+    { Area::leftColumn, FrontPanelLayout::LeftColumn::pitchDestination, "paramvcopitchwheeldest", Gesture::click },
+    { Area::leftColumn, FrontPanelLayout::LeftColumn::pitchVcf, "paramvcfpitchwheel", Gesture::drag },
+    { Area::leftColumn, FrontPanelLayout::LeftColumn::lfoVco, "paramlfovcomodwheel", Gesture::drag },
+    { Area::leftColumn, FrontPanelLayout::LeftColumn::lfoVcf, "paramlfovcfmodwheel", Gesture::drag },
+    { Area::bottomRow, FrontPanelLayout::BottomRow::panelSwitch, "panelmodelowhigh", Gesture::otherCap },
+    { Area::bottomRow, FrontPanelLayout::BottomRow::keyMode, "keymode", Gesture::otherCap },
+    { Area::bottomRow, FrontPanelLayout::BottomRow::holdLower, "holdLower", Gesture::click },
+    { Area::bottomRow, FrontPanelLayout::BottomRow::holdUpper, "holdUpper", Gesture::click },
 };
 
 TEST (FrontPanel, AGestureOnEachControlMovesExactlyItsParameter)
@@ -325,7 +324,7 @@ TEST (FrontPanel, AGestureOnEachControlMovesExactlyItsParameter)
     EXPECT_EQ (bound.joinIntoString (" "), expectedIds.joinIntoString (" "));
 
     // the voices box: a click reaches it, and choosing an item moves its parameter alone
-    auto& voices = dynamic_cast<OrvComboBox&> (panel.getLeftColumnControl (Layout::LeftColumn::voices));
+    auto& voices = dynamic_cast<OrvComboBox&> (panel.getLeftColumnControl (FrontPanelLayout::LeftColumn::voices));
     auto* hit = rig.hitAt (voices, voices.getLocalBounds().getCentre().toFloat());
     EXPECT_TRUE (hit == &voices || voices.isParentOf (hit));
     const auto before = rig.parameterValues();
@@ -349,9 +348,9 @@ TEST (FrontPanel, AControlBoundToTheWrongParameterFailsTheGestureCheck)
     // balance knob's parameter, or a button for its neighbour's, is caught.
     FrontPanelRig rig;
     auto& panel = rig.panel();
-    EXPECT_FALSE (movesExactly (rig, panel.getLeftColumnControl (Layout::LeftColumn::volume), Gesture::drag, "balance"));
-    EXPECT_FALSE (movesExactly (rig, panel.getTopBarControl (Layout::TopBar::lock), Gesture::click, "midipanelmode"));
-    EXPECT_FALSE (movesExactly (rig, panel.getBottomRowControl (Layout::BottomRow::holdLower), Gesture::click,
+    EXPECT_FALSE (movesExactly (rig, panel.getLeftColumnControl (FrontPanelLayout::LeftColumn::volume), Gesture::drag, "balance"));
+    EXPECT_FALSE (movesExactly (rig, panel.getTopBarControl (FrontPanelLayout::TopBar::lock), Gesture::click, "midipanelmode"));
+    EXPECT_FALSE (movesExactly (rig, panel.getBottomRowControl (FrontPanelLayout::BottomRow::holdLower), Gesture::click,
                                 "holdUpper"));
 }
 

@@ -401,7 +401,7 @@ struct OscGallery : juce::Component
     void paint (juce::Graphics& g) override { g.fillAll (PanelPalette().c0); }
 };
 
-bool closeTo (juce::Colour a, juce::Colour b, int tolerance = 3)
+bool closeColour (juce::Colour a, juce::Colour b, int tolerance = 3)
 {
     return std::abs (a.getRed() - b.getRed()) <= tolerance
            && std::abs (a.getGreen() - b.getGreen()) <= tolerance
@@ -420,10 +420,10 @@ TEST (OscPanels, GalleryShowsTheFourPanelsOfTheLowerLayer)
         return image.getPixelAt (p.x, p.y);
     };
     auto& rig = gallery.rig;
-    EXPECT_TRUE (closeTo (at (rig.lfo, 5, 3), palette.c5)) << "LFO header bar";
-    EXPECT_TRUE (closeTo (at (rig.vco2, 34 + 5, 3), palette.c5)) << "VCO-2 header bar starts at 34";
-    EXPECT_TRUE (closeTo (at (rig.vco2, 20, 3), palette.c0)) << "no header left of it";
-    EXPECT_TRUE (closeTo (at (rig.vco2, 454 - 4, 10), palette.c5)) << "the mix header";
+    EXPECT_TRUE (closeColour (at (rig.lfo, 5, 3), palette.c5)) << "LFO header bar";
+    EXPECT_TRUE (closeColour (at (rig.vco2, 34 + 5, 3), palette.c5)) << "VCO-2 header bar starts at 34";
+    EXPECT_TRUE (closeColour (at (rig.vco2, 20, 3), palette.c0)) << "no header left of it";
+    EXPECT_TRUE (closeColour (at (rig.vco2, 454 - 4, 10), palette.c5)) << "the mix header";
     EXPECT_TRUE (orvtest::writeGalleryImage (image, "osc-panels.png"));
 
     // the range arc, looked at twice the size so that its 1.5-unit stroke covers whole pixels:
@@ -435,8 +435,8 @@ TEST (OscPanels, GalleryShowsTheFourPanelsOfTheLowerLayer)
         return large.getPixelAt ((int) p.x, (int) p.y);
     };
     const auto arcColour = palette.c0.overlaidWith (palette.c1.withAlpha ((juce::uint8) 0x99));
-    EXPECT_TRUE (closeTo (atLarge (rig.vco2, 108.75f, 158.0f), arcColour)) << "arc at the knob's left";
-    EXPECT_TRUE (closeTo (atLarge (rig.vco2, 114.5f, 140.0f), palette.c0)) << "gap in the arc";
+    EXPECT_TRUE (closeColour (atLarge (rig.vco2, 108.75f, 158.0f), arcColour)) << "arc at the knob's left";
+    EXPECT_TRUE (closeColour (atLarge (rig.vco2, 114.5f, 140.0f), palette.c0)) << "gap in the arc";
 
     juce::File out ("/tmp/osc-panels.png");
     out.deleteFile();

@@ -26,7 +26,7 @@ bool inked (const juce::Image& image, int x, int y)
     return image.getPixelAt (x, y) != palette.c0;
 }
 
-bool closeTo (juce::Colour a, juce::Colour b)
+bool withinOneStep (juce::Colour a, juce::Colour b)
 {
     return std::abs (a.getRed() - b.getRed()) <= 1 && std::abs (a.getGreen() - b.getGreen()) <= 1
            && std::abs (a.getBlue() - b.getBlue()) <= 1;
@@ -135,10 +135,10 @@ TEST (PanelDrawing, FaderScaleDrawsItsTicksInTheirColours)
         drawFaderScale (palette, g, fader, "10", "0", "-10", true, true);
     }
     const auto over = [] (juce::Colour c) { return palette.c0.overlaidWith (c); };
-    EXPECT_TRUE (closeTo (image.getPixelAt (35, 105), over (juce::Colour (0x99fcc603)))); // middle, amber
-    EXPECT_TRUE (closeTo (image.getPixelAt (35, 106), over (juce::Colour (0x99fcc603))));
-    EXPECT_TRUE (closeTo (image.getPixelAt (35, 21), over (juce::Colour (0x99b5b4b1))));  // top, grey
-    EXPECT_TRUE (closeTo (image.getPixelAt (35, 49), over (juce::Colour (0x4cb5b4b1))));  // minor, faint
+    EXPECT_TRUE (withinOneStep (image.getPixelAt (35, 105), over (juce::Colour (0x99fcc603)))); // middle, amber
+    EXPECT_TRUE (withinOneStep (image.getPixelAt (35, 106), over (juce::Colour (0x99fcc603))));
+    EXPECT_TRUE (withinOneStep (image.getPixelAt (35, 21), over (juce::Colour (0x99b5b4b1))));  // top, grey
+    EXPECT_TRUE (withinOneStep (image.getPixelAt (35, 49), over (juce::Colour (0x4cb5b4b1))));  // minor, faint
     EXPECT_FALSE (inked (image, 35, 35));                                                 // between ticks
 }
 
@@ -424,8 +424,8 @@ TEST (PanelDrawing, HelpersGalleryRendersEveryRoutine)
     {
         const auto image = gallery.createComponentSnapshot (gallery.getLocalBounds(), true, scale);
         // the header bar and the amber middle tick of the group scale
-        EXPECT_TRUE (closeTo (image.getPixelAt ((int) (10 * scale), (int) (5 * scale)), palette.c5));
-        EXPECT_TRUE (closeTo (image.getPixelAt ((int) (175 * scale), (int) (195.5f * scale)),
+        EXPECT_TRUE (withinOneStep (image.getPixelAt ((int) (10 * scale), (int) (5 * scale)), palette.c5));
+        EXPECT_TRUE (withinOneStep (image.getPixelAt ((int) (175 * scale), (int) (195.5f * scale)),
                               palette.c0.overlaidWith (juce::Colour (0x99fcc603))));
 
         const auto name = scale == 1.0f ? "panel-helpers-gallery.png" : "panel-helpers-gallery@2x.png";

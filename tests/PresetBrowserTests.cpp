@@ -21,8 +21,6 @@
 
 namespace
 {
-namespace Layout = PresetBrowserLayout;
-
 // A loader that records the paths it is asked to load.
 struct RecordingLoader : IOrvLoadPresetLoader
 {
@@ -111,9 +109,9 @@ struct BrowserFixture
     }
 };
 
-std::vector<Layout::ChipSlot> slots (std::initializer_list<int> widths)
+std::vector<PresetBrowserLayout::ChipSlot> slots (std::initializer_list<int> widths)
 {
-    std::vector<Layout::ChipSlot> result;
+    std::vector<PresetBrowserLayout::ChipSlot> result;
     for (int w : widths)
         result.push_back ({ std::abs (w), 32, w > 0 }); // a negative width marks an unavailable chip
     return result;
@@ -150,7 +148,7 @@ TEST (PresetBrowser, GeometryFollowsThePanelHeight)
     };
     for (const auto& c : cases)
     {
-        const auto g = Layout::geometryFor (1614, c.height, 1.0f);
+        const auto g = PresetBrowserLayout::geometryFor (1614, c.height, 1.0f);
         EXPECT_EQ (g.banksTop, c.banksTop);
         EXPECT_EQ (g.categoriesTop, c.categoriesTop);
         EXPECT_EQ (g.list, juce::Rectangle<int> (520, 19, 1074, c.listHeight));
@@ -172,7 +170,7 @@ TEST (PresetBrowser, GeometryFollowsThePanelHeight)
         EXPECT_EQ (f.browser->getSearchField().getBounds(), g.searchField);
         EXPECT_EQ (f.chip ("Bass")->getPosition(), juce::Point<int> (20, c.categoriesTop));
     }
-    EXPECT_EQ (Layout::geometryFor (0, 0, 1.0f).banksTop, 18); // a panel without height counts as 100
+    EXPECT_EQ (PresetBrowserLayout::geometryFor (0, 0, 1.0f).banksTop, 18); // a panel without height counts as 100
 }
 
 TEST (PresetBrowser, ChipsFlowInRowsWithinTheirArea)
@@ -193,12 +191,12 @@ TEST (PresetBrowser, ChipsFlowInRowsWithinTheirArea)
         { {}, 400, "" },
     };
     for (const auto& c : cases)
-        EXPECT_EQ (places (Layout::flowChips (slots (c.widths), 50, 500, c.maxHeight, 1.0f)), c.expected)
+        EXPECT_EQ (places (PresetBrowserLayout::flowChips (slots (c.widths), 50, 500, c.maxHeight, 1.0f)), c.expected)
             << c.expected;
 
-    EXPECT_EQ (Layout::chipSize (50.2f, 1.0f), juce::Point<int> (91, 32));
-    EXPECT_EQ (Layout::chipSize (900.0f, 1.0f).x, 500); // never wider than the area
-    EXPECT_EQ (Layout::chipSize (50.0f, 2.0f), juce::Point<int> (130, 64));
+    EXPECT_EQ (PresetBrowserLayout::chipSize (50.2f, 1.0f), juce::Point<int> (91, 32));
+    EXPECT_EQ (PresetBrowserLayout::chipSize (900.0f, 1.0f).x, 500); // never wider than the area
+    EXPECT_EQ (PresetBrowserLayout::chipSize (50.0f, 2.0f), juce::Point<int> (130, 64));
 }
 
 TEST (PresetBrowser, ScanMakesOneChipPerPackAndCategory)
@@ -468,6 +466,6 @@ TEST (PresetBrowser, Picture)
 
     const auto image = panel.createComponentSnapshot (panel.getLocalBounds(), true, 1.0f);
     EXPECT_EQ (image.getHeight(), 1004);
-    EXPECT_EQ (image.getPixelAt (510, 300), juce::Colour (Layout::background)); // between chips and list
+    EXPECT_EQ (image.getPixelAt (510, 300), juce::Colour (PresetBrowserLayout::background)); // between chips and list
     EXPECT_TRUE (orvtest::writeGalleryImage (image, "preset-browser.png"));
 }

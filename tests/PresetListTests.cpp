@@ -13,7 +13,7 @@
 namespace
 {
 // A preset folder in a fresh home holding empty files at these relative paths.
-juce::File makePresetFolder (const juce::StringArray& relativePaths)
+juce::File makeFolderOfEmptyFiles (const juce::StringArray& relativePaths)
 {
     auto folder = orvtest::useEmptyHome().getChildFile ("presets");
     folder.createDirectory();
@@ -62,7 +62,7 @@ struct ChangeCounter : juce::ChangeListener
 
 TEST (PresetList, RowsFromTheFolderTree)
 {
-    const auto folder = makePresetFolder ({ "Default.pq7k", "Pack/Bass/Bass 10.pq7k", "Pack/Bass/bass 2.pq7k",
+    const auto folder = makeFolderOfEmptyFiles ({ "Default.pq7k", "Pack/Bass/Bass 10.pq7k", "Pack/Bass/bass 2.pq7k",
                                             "Pack/Bass/Old/Deep.pq7k", "Solo/Lead.pq7k", "Pack/readme.txt",
                                             "Pack/UPPER.PQ7K" });
     folder.getChildFile ("Pack/Folder.pq7k").createDirectory();
@@ -83,7 +83,7 @@ TEST (PresetList, RowsFromTheFolderTree)
 
 TEST (PresetList, HostileFolderIsScannedWithoutHangingOrCrashing)
 {
-    const auto folder = makePresetFolder ({ "A/B/One.pq7k", "A/Two.pq7k" });
+    const auto folder = makeFolderOfEmptyFiles ({ "A/B/One.pq7k", "A/Two.pq7k" });
     folder.getChildFile ("A/B/C").createDirectory();
     // links back up the tree (cycles), a second way into a folder, a dangling link
     ASSERT_TRUE (folder.createSymbolicLink (folder.getChildFile ("A/B/up"), true));

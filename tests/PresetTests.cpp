@@ -4,6 +4,7 @@
 #include <set>
 #include <thread>
 
+#include "ControlTestSupport.h"
 #include "ProgramFixtures.h"
 #include "TestHome.h"
 #include "params/ParamIds.h"
@@ -50,10 +51,6 @@ juce::String relativeCurrent (OrvCore& core, const juce::File& presets)
     return current.isEmpty() ? juce::String() : juce::File (current).getRelativePathFrom (presets);
 }
 
-void pumpMessages()
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-}
 } // namespace
 
 TEST (Presets, FirstConstructionInstallsTheBankAndLoadsDefault)

@@ -20,7 +20,7 @@ void setValue (OrvCore& core, const juce::String& id, float normalised)
     core.params->getParameter (id)->setValueNotifyingHost (normalised);
 }
 
-struct Case
+struct ValueTextCase
 {
     const char* id;
     float value;
@@ -30,7 +30,7 @@ struct Case
 
 TEST (ValueTexts, EveryRuleAtItsEdges)
 {
-    const Case cases[] = {
+    const ValueTextCase cases[] = {
         // numbers with two decimals, four scalings
         { "mastervolume", 0.5f, "5.00" },
         { "paramattackenv12", 1.0f, "10.00" },

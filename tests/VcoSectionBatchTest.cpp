@@ -20,7 +20,7 @@
 
 namespace
 {
-constexpr float hostRate = 48000.0f;
+constexpr float batchTestRate = 48000.0f;
 
 bool sameBits (float a, float b) { return std::memcmp (&a, &b, sizeof (float)) == 0; }
 
@@ -70,7 +70,7 @@ struct VcoSectionBatchTest : ::testing::Test
 {
     VcoSectionBatchTest()
     {
-        state.blepTables->setSampleRate (hostRate);
+        state.blepTables->setSampleRate (batchTestRate);
         layer.vco1Level = 0.8f;
         layer.vco2Level = 0.6f;
         layer.vco1Range = -12.0f;
@@ -85,7 +85,7 @@ struct VcoSectionBatchTest : ::testing::Test
     {
         OrvRandom::setSeed (seed);
         auto s = std::make_unique<VcoSection> (&layer, &drift);
-        s->setSampleRate (hostRate);
+        s->setSampleRate (batchTestRate);
         return s;
     }
 

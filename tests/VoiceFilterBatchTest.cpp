@@ -154,7 +154,7 @@ void expectSameState (Rig& rig)
     }
 }
 
-struct Case
+struct ModeCase
 {
     float resonance;
     int slope;
@@ -190,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P (VoiceFilterBatch, VoiceFilterBatchPaths,
 
 TEST_P (VoiceFilterBatchPaths, EveryVoiceMatchesItsScalarPathBitForBit)
 {
-    const Case cases[] = { { 0.3f, 1 }, { 1.2f, 0 }, { 1.2f, 1 }, { 1.0f, 2 } };
+    const ModeCase cases[] = { { 0.3f, 1 }, { 1.2f, 0 }, { 1.2f, 1 }, { 1.0f, 2 } };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (testing::Message() << "resonance " << c.resonance << ", slope " << c.slope);

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "EditorWindow.h"
+#include "NumberArgument.h"
 #include "HostSession.h"
 #include "ParameterWatch.h"
 #include "DisplayAccess.h"
@@ -101,19 +102,6 @@ private:
     juce::StringArray notes;
     float peak = 0.0f;
 };
-
-bool parseNumber (const juce::String& text, double& result)
-{
-    const auto utf8 = text.trim().toStdString();
-    if (utf8.empty())
-        return false;
-    char* end = nullptr;
-    const double value = std::strtod (utf8.c_str(), &end);
-    if (end == nullptr || *end != '\0' || ! std::isfinite (value))
-        return false;
-    result = value;
-    return true;
-}
 
 bool parseCount (const juce::String& text, int largest, int& result)
 {

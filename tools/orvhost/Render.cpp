@@ -9,6 +9,7 @@
 
 #include "HostSession.h"
 #include "MidiPhrase.h"
+#include "NumberArgument.h"
 #include "PluginStateBlock.h"
 #include "params/ProgramXml.h"
 
@@ -32,20 +33,6 @@ struct RenderOptions
 constexpr double quietDecibels = -90.0;
 constexpr double quietSeconds = 1.0;
 constexpr double maxTailSeconds = 60.0;
-
-// The whole text must be one finite number.
-bool parseNumber (const juce::String& text, double& result)
-{
-    const auto utf8 = text.trim().toStdString();
-    if (utf8.empty())
-        return false;
-    char* end = nullptr;
-    const double value = std::strtod (utf8.c_str(), &end);
-    if (end == nullptr || *end != '\0' || ! std::isfinite (value))
-        return false;
-    result = value;
-    return true;
-}
 
 bool parseOptions (const juce::StringArray& args, RenderOptions& options, juce::String& error)
 {

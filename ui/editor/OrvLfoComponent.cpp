@@ -5,7 +5,7 @@
 #include "ui/editor/PanelDrawing.h"
 #include "ui/editor/SectionPainting.h"
 
-namespace
+namespace LfoPanel
 {
 // In the order the controls are built; the TRIG button goes before the SYNC button under it.
 enum Control : size_t
@@ -27,10 +27,10 @@ std::vector<ControlEntry> controlTable()
         textButtonRow (ParamIds::lfoSync, "SYNC", { 134, 222, 60, 24 }),
     };
 }
-} // namespace
+} // namespace LfoPanel
 
 OrvLfoComponent::OrvLfoComponent (OrvDisplay& display, const juce::String& suffix)
-    : LayerSectionComponent (display, suffix, controlTable())
+    : LayerSectionComponent (display, suffix, LfoPanel::controlTable())
 {
 }
 
@@ -38,9 +38,9 @@ void OrvLfoComponent::paint (juce::Graphics& g)
 {
     using namespace OscPanelGeometry;
     using namespace SectionGeometry;
-    const auto& rate = controls[rateFader];
-    const auto& delay = controls[delayFader];
-    const auto& waveform = controls[waveformKnob];
+    const auto& rate = controls[LfoPanel::rateFader];
+    const auto& delay = controls[LfoPanel::delayFader];
+    const auto& waveform = controls[LfoPanel::waveformKnob];
 
     drawPanelHeader (palette, g, "LFO", 0.0f, (float) getWidth(), 54.0f);
     drawFaderScale (palette, g, rate, "10", "5", "0", true, false);

@@ -5,7 +5,7 @@
 #include "ui/editor/PanelDrawing.h"
 #include "ui/editor/SectionPainting.h"
 
-namespace
+namespace Vco1Panel
 {
 // In the order the controls are built; the range knob goes before the waveform knob right of it.
 enum Control : size_t
@@ -23,10 +23,10 @@ std::vector<ControlEntry> controlTable()
         knobRow (ParamIds::vco1Wave, 4, { 176, 128, 60, 60 }),
     };
 }
-} // namespace
+} // namespace Vco1Panel
 
 OrvVco1Component::OrvVco1Component (OrvDisplay& display, const juce::String& suffix)
-    : LayerSectionComponent (display, suffix, controlTable())
+    : LayerSectionComponent (display, suffix, Vco1Panel::controlTable())
 {
 }
 
@@ -34,9 +34,9 @@ void OrvVco1Component::paint (juce::Graphics& g)
 {
     using namespace OscPanelGeometry;
     using namespace SectionGeometry;
-    const auto& crossMod = controls[crossModFader];
-    const auto& range = controls[rangeKnob];
-    const auto& waveform = controls[waveformKnob];
+    const auto& crossMod = controls[Vco1Panel::crossModFader];
+    const auto& range = controls[Vco1Panel::rangeKnob];
+    const auto& waveform = controls[Vco1Panel::waveformKnob];
 
     drawPanelHeader (palette, g, "VCO-1", 0.0f, (float) getWidth(), 64.0f);
     drawFaderScale (palette, g, crossMod, "10", "5", "0", true, false);

@@ -5,7 +5,7 @@
 #include "ui/editor/PanelDrawing.h"
 #include "ui/editor/SectionPainting.h"
 
-namespace
+namespace Vco2Panel
 {
 enum Control : size_t
 {
@@ -31,10 +31,10 @@ std::vector<ControlEntry> controlTable()
 
 // The range caption stands left of the knob, over the bracket from the low-frequency switch.
 constexpr int rangeCaptionShift = -37;
-} // namespace
+} // namespace Vco2Panel
 
 OrvVco2Component::OrvVco2Component (OrvDisplay& display, const juce::String& suffix)
-    : LayerSectionComponent (display, suffix, controlTable())
+    : LayerSectionComponent (display, suffix, Vco2Panel::controlTable())
 {
 }
 
@@ -42,12 +42,12 @@ void OrvVco2Component::paint (juce::Graphics& g)
 {
     using namespace OscPanelGeometry;
     using namespace SectionGeometry;
-    const auto& sync = controls[syncSwitch];
-    const auto& lowFrequency = controls[lowFrequencySwitch];
-    const auto& range = controls[rangeKnob];
-    const auto& fineTune = controls[fineTuneKnob];
-    const auto& waveform = controls[waveformKnob];
-    const auto& mix = controls[mixKnob];
+    const auto& sync = controls[Vco2Panel::syncSwitch];
+    const auto& lowFrequency = controls[Vco2Panel::lowFrequencySwitch];
+    const auto& range = controls[Vco2Panel::rangeKnob];
+    const auto& fineTune = controls[Vco2Panel::fineTuneKnob];
+    const auto& waveform = controls[Vco2Panel::waveformKnob];
+    const auto& mix = controls[Vco2Panel::mixKnob];
 
     const auto headers = vco2Headers ((float) getWidth());
     drawPanelHeader (palette, g, "VCO-2", headers.titleX, headers.titleWidth, 64.0f);
@@ -67,7 +67,7 @@ void OrvVco2Component::paint (juce::Graphics& g)
     drawControlCaption (g, sync, "SYNC", palette.c2, knobCaptionRaise, 0);
     drawTaggedArrow (palette, g, "VCO", sync, true, 0.0f, 52.0f, 7.0f);
 
-    drawControlCaption (g, range, "RANGE", palette.c2, knobCaptionRaise, rangeCaptionShift);
+    drawControlCaption (g, range, "RANGE", palette.c2, knobCaptionRaise, Vco2Panel::rangeCaptionShift);
     g.setColour (palette.c2);
     strokeConnector (g, vco2RangeBracket (lowFrequency.getBounds(), range.getBounds()));
     g.setColour (palette.c1.withAlpha ((juce::uint8) 0x99));

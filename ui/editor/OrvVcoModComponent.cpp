@@ -5,7 +5,7 @@
 #include "ui/editor/PanelDrawing.h"
 #include "ui/editor/SectionPainting.h"
 
-namespace
+namespace VcoModPanel
 {
 enum Control : size_t
 {
@@ -33,21 +33,21 @@ juce::StringArray captionList (const std::array<const char*, 4>& captions)
 {
     return juce::StringArray (captions.data(), (int) captions.size());
 }
-} // namespace
+} // namespace VcoModPanel
 
 OrvVcoModComponent::OrvVcoModComponent (OrvDisplay& display, const juce::String& suffix)
-    : LayerSectionComponent (display, suffix, controlTable())
+    : LayerSectionComponent (display, suffix, VcoModPanel::controlTable())
 {
 }
 
 void OrvVcoModComponent::paint (juce::Graphics& g)
 {
     using namespace OscPanelGeometry;
-    const auto& lfoAmount = controls[lfoAmountFader];
-    const auto& envAmount = controls[envAmountFader];
-    const auto& destination = controls[destinationSwitch];
-    const auto& pwmAmount = controls[pwmAmountFader];
-    const auto& pwmSource = controls[pwmSourceSwitch];
+    const auto& lfoAmount = controls[VcoModPanel::lfoAmountFader];
+    const auto& envAmount = controls[VcoModPanel::envAmountFader];
+    const auto& destination = controls[VcoModPanel::destinationSwitch];
+    const auto& pwmAmount = controls[VcoModPanel::pwmAmountFader];
+    const auto& pwmSource = controls[VcoModPanel::pwmSourceSwitch];
 
     drawPanelHeader (palette, g, "VCO MODULATOR", 0.0f, (float) getWidth(), 170.0f);
     // the bracket is stroked in the title colour the header leaves current
@@ -70,8 +70,8 @@ void OrvVcoModComponent::paint (juce::Graphics& g)
     drawFaderScale (palette, g, pwmAmount, "10", "5", "0", false, true);
     drawControlCaption (g, pwmAmount, "PW MOD", palette.c2, 0, 0);
 
-    drawFourCaptions (g, destination, captionList (destinationCaptions), palette.c2);
-    drawFourCaptions (g, pwmSource, captionList (pwmSourceCaptions), palette.c2);
+    drawFourCaptions (g, destination, VcoModPanel::captionList (destinationCaptions), palette.c2);
+    drawFourCaptions (g, pwmSource, VcoModPanel::captionList (pwmSourceCaptions), palette.c2);
 
     drawTaggedArrow (palette, g, "LFO", lfoAmount, true, 0.0f, 0.0f, 0.0f);
     drawTaggedArrow (palette, g, "ENV-1", envAmount, true, 0.0f, 0.0f, 0.0f);

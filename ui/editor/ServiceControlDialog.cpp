@@ -4,8 +4,6 @@
 #include "processor/OrvCore.h"
 #include "ui/editor/ServiceDialogLayout.h"
 
-namespace Layout = ServiceDialogLayout;
-
 const char* const ServiceControlDialog::title =
     "Service Control / Voice Tuning\nPlay a chord to tune it by ear.";
 
@@ -15,26 +13,26 @@ ServiceControlDialog::ServiceControlDialog (juce::Component& panel, OrvCore& cor
 {
     if (! random)
         random = OrvRandom::next;
-    setSize (Layout::dialogWidth, Layout::dialogHeight);
+    setSize (ServiceDialogLayout::dialogWidth, ServiceDialogLayout::dialogHeight);
 
     titleLabel.setText (title, juce::dontSendNotification);
-    titleLabel.setBounds (Layout::titleBounds());
+    titleLabel.setBounds (ServiceDialogLayout::titleBounds());
     addAndMakeVisible (titleLabel);
 
     randomButton.setup ("RANDOM", true);
-    randomButton.setBounds (Layout::randomBounds());
+    randomButton.setBounds (ServiceDialogLayout::randomBounds());
     randomButton.setToggleState (false, juce::dontSendNotification);
     randomButton.addListener (this);
     addAndMakeVisible (randomButton);
 
     intensity.setup ("INTENSITY");
-    intensity.setBounds (Layout::intensityBounds());
+    intensity.setBounds (ServiceDialogLayout::intensityBounds());
     intensity.addListener (this);
     intensity.setValue (0.2, juce::sendNotificationAsync);
     addAndMakeVisible (intensity);
 
     okButton.setup ("OK", true);
-    okButton.setBounds (Layout::okBounds());
+    okButton.setBounds (ServiceDialogLayout::okBounds());
     okButton.setToggleState (false, juce::dontSendNotification);
     okButton.addListener (this);
     addAndMakeVisible (okButton);
@@ -42,12 +40,12 @@ ServiceControlDialog::ServiceControlDialog (juce::Component& panel, OrvCore& cor
     for (int n = 1; n <= numRows; ++n)
     {
         auto& row = rows[(size_t) (n - 1)];
-        row.setBounds (Layout::rowBounds (n));
+        row.setBounds (ServiceDialogLayout::rowBounds (n));
         row.setup (n, tuningSet()[n - 1]);
         addAndMakeVisible (row);
     }
 
-    setTopLeftPosition (Layout::topLeftOnPanel (panel.getWidth(), panel.getHeight()));
+    setTopLeftPosition (ServiceDialogLayout::topLeftOnPanel (panel.getWidth(), panel.getHeight()));
     startTimer (refreshIntervalMs);
 }
 
@@ -105,7 +103,7 @@ void ServiceControlDialog::buttonClicked (juce::Button* button)
 
 void ServiceControlDialog::paint (juce::Graphics& g)
 {
-    const auto frame = Layout::frame();
+    const auto frame = ServiceDialogLayout::frame();
     g.setColour (juce::Colour (frameArgb));
     g.fillRoundedRectangle (frame, 5.0f);
     g.setColour (juce::Colour (outlineArgb));

@@ -3,8 +3,6 @@
 #include "ui/controls/OrvIcons.h"
 #include "ui/presets/PresetBrowserLayout.h"
 
-namespace Layout = PresetBrowserLayout;
-
 namespace
 {
 std::unique_ptr<juce::Drawable> searchIconDrawing()
@@ -12,7 +10,7 @@ std::unique_ptr<juce::Drawable> searchIconDrawing()
     if (const auto svg = juce::parseXML (OrvIcons::svgText (OrvIcons::Icon::search)))
         if (auto drawable = juce::Drawable::createFromSVG (*svg))
         {
-            drawable->replaceColour (juce::Colours::black, juce::Colour (Layout::foreground));
+            drawable->replaceColour (juce::Colours::black, juce::Colour (PresetBrowserLayout::foreground));
             return drawable;
         }
     return std::make_unique<juce::DrawableComposite>();
@@ -92,9 +90,9 @@ void OrvPresetBrowserComponent::rescanPresets()
     list.selectedBanks.clear();
     list.selectedCategories.clear();
 
-    list.banks = Layout::distinctChipTexts (rows, &PresetRow::bank);
+    list.banks = PresetBrowserLayout::distinctChipTexts (rows, &PresetRow::bank);
     makeChips (bankChips, list.banks);
-    list.categories = Layout::distinctChipTexts (rows, &PresetRow::category);
+    list.categories = PresetBrowserLayout::distinctChipTexts (rows, &PresetRow::category);
     makeChips (categoryChips, list.categories);
 
     layoutChips (bankChips, banksTop, chipAreaWidth, categoriesTop - banksTop);
@@ -122,12 +120,12 @@ void OrvPresetBrowserComponent::makeChips (juce::OwnedArray<FilterComponent>& ch
 void OrvPresetBrowserComponent::layoutChips (juce::OwnedArray<FilterComponent>& chips, int top, int areaWidth,
                                              int maxHeight)
 {
-    std::vector<Layout::ChipSlot> slots;
+    std::vector<PresetBrowserLayout::ChipSlot> slots;
     slots.reserve ((size_t) chips.size());
     for (auto* chip : chips)
         slots.push_back ({ chip->getWidth(), chip->getHeight(), chip->available });
 
-    const auto places = Layout::flowChips (slots, top, areaWidth, maxHeight, layoutScale);
+    const auto places = PresetBrowserLayout::flowChips (slots, top, areaWidth, maxHeight, layoutScale);
     for (int i = 0; i < chips.size(); ++i)
     {
         auto* chip = chips.getUnchecked (i);
@@ -148,9 +146,9 @@ void OrvPresetBrowserComponent::layoutChips (juce::OwnedArray<FilterComponent>& 
 
 void OrvPresetBrowserComponent::paint (juce::Graphics& g)
 {
-    const auto geometry = Layout::geometryFor (getWidth(), getHeight(), layoutScale);
-    g.fillAll (juce::Colour (Layout::background));
-    g.setColour (juce::Colour (Layout::foreground));
+    const auto geometry = PresetBrowserLayout::geometryFor (getWidth(), getHeight(), layoutScale);
+    g.fillAll (juce::Colour (PresetBrowserLayout::background));
+    g.setColour (juce::Colour (PresetBrowserLayout::foreground));
     g.setFont (headingFont);
     g.drawText ("PRESET PACKS:", geometry.packsHeading, juce::Justification::centredLeft, true);
     g.drawText ("CATEGORIES:", geometry.categoriesHeading, juce::Justification::centredLeft, true);
@@ -173,11 +171,11 @@ void OrvPresetBrowserComponent::resized()
         }
     }
 
-    const auto geometry = Layout::geometryFor (getWidth(), getHeight(), layoutScale);
-    margin = Layout::margin;
+    const auto geometry = PresetBrowserLayout::geometryFor (getWidth(), getHeight(), layoutScale);
+    margin = PresetBrowserLayout::margin;
     banksTop = geometry.banksTop;
     categoriesTop = geometry.categoriesTop;
-    chipAreaWidth = Layout::chipAreaWidth;
+    chipAreaWidth = PresetBrowserLayout::chipAreaWidth;
 
     presetList->setBounds (geometry.list);
     closeButton.setBounds (geometry.closeButton);
@@ -246,7 +244,7 @@ void OrvPresetBrowserComponent::chipsChanged()
     juce::StringArray categoryTexts;
     for (auto* chip : categoryChips)
         categoryTexts.add (chip->text);
-    const auto available = Layout::availableCategories (list.allRows, list.selectedBanks, categoryTexts);
+    const auto available = PresetBrowserLayout::availableCategories (list.allRows, list.selectedBanks, categoryTexts);
     for (int i = 0; i < categoryChips.size(); ++i)
     {
         auto* chip = categoryChips.getUnchecked (i);
@@ -266,7 +264,7 @@ void OrvPresetBrowserComponent::chipsChanged()
         chip->removeChangeListener (this);
         removeChildComponent (chip);
     }
-    const auto geometry = Layout::geometryFor (getWidth(), getHeight(), layoutScale);
+    const auto geometry = PresetBrowserLayout::geometryFor (getWidth(), getHeight(), layoutScale);
     layoutChips (categoryChips, categoriesTop, chipAreaWidth, geometry.categoryChipLimit);
 }
 
