@@ -1,7 +1,7 @@
 #!/bin/sh
 # Builds the multi-threaded stress test (its own small program, orv_stress_tests) with
-# AddressSanitizer (plus UndefinedBehaviorSanitizer; the clang build of tools/sanitizer-build.sh)
-# and with ThreadSanitizer (GCC), each in its own build folder, and runs it under both. The
+# AddressSanitizer (plus UndefinedBehaviorSanitizer) and with ThreadSanitizer, each in its own
+# clang build folder (tools/sanitizer-build.sh), and runs it under both. The
 # thread run reads tests/tsan.supp, which names the few plain engine fields that listeners are
 # allowed to write while the render reads them.
 #
@@ -20,13 +20,6 @@ trap 'rm -rf "$scratch"' EXIT INT TERM
 export HOME="$scratch/home" XDG_CACHE_HOME="$scratch/home/.cache" ORV_TEST_TMP="$scratch"
 mkdir -p "$HOME"
 export ORV_STRESS_SECONDS=${ORV_STRESS_SECONDS:-4}
-
-build () {
-    dir=$1
-    sanitize=$2
-    cmake -S "$root" -B "$root/$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_SANITIZE="$sanitize" >/dev/null
-    cmake --build "$root/$dir" -j"$jobs" --target orv_stress_tests
-}
 
 check_output () {
     log=$1
@@ -48,7 +41,7 @@ if [ "$which" = both ] || [ "$which" = address ]; then
 fi
 
 if [ "$which" = both ] || [ "$which" = thread ]; then
-    build build-tsan thread
+    SANITIZE=thread JOBS="$jobs" "$root/tools/sanitizer-build.sh" build-tsan orv_stress_tests
     log="$scratch/tsan.log"
     status=0
     TSAN_OPTIONS="suppressions=$root/tests/tsan.supp halt_on_error=1 second_deadlock_stack=1" \
