@@ -70,8 +70,43 @@ public:
         float gain = 0.0f;                    // amplifier: envelope times level
     };
 
-    // Phase 1: envelopes, glide, modulation and every control value of the sample.
-    void beginSample (SampleControls& controls);
+    // The values of one sample that every voice of a layer shares: the layer's settings and the
+    // modulation terms formed from them alone, read once per sample for all the layer's voices.
+    struct LayerSample
+    {
+        float shape = 0.0f;                                        // envelope decay roll-off
+        float masterOctave = 0.0f, fineTune = 0.0f, masterTune = 0.0f;
+        int portamentoMode = 0;
+        float lfoMod = 0.0f;                                       // VCO modulator's LFO and wheel term
+        float vcoModEnvAmount = 0.0f;
+        int vcoModDestination = 0;
+        float crossAmount = 0.0f;                                  // cross-modulation setting
+        float crossWithLfo = 0.0f;                                 // X-Mod: setting + LFO term / 24
+        float pwmDepth = 0.0f;
+        int pwmSource = 0;
+        bool pwmInvert = false;
+        float pwmLfo = 0.0f;                                       // LFO as a pulse-width source, 0..1
+        float vco1Wheel = 0.0f, vco2Wheel = 0.0f;                  // smoothed wheel times the ranges
+        bool unison = false;
+        int unisonCount = 0;                                       // unison sections beside the main one
+        float unisonOffset[numSections - 2] {};                    // their pitch offsets
+        float drive = 0.0f;
+        float filterCutoff = 0.0f, pitchWheel = 0.0f, vcfPitchWheel = 0.0f, mpeCutoffAmount = 0.0f;
+        float lfoCutoff = 0.0f, wheelCutoff = 0.0f;                // the cutoff's LFO and wheel terms
+        float filterKeyfollow = 0.0f;
+        bool filterEnvIsEnv1 = false;
+        float filterEnvAmount = 0.0f, filterVelocity = 0.0f;
+        bool mpe = false;
+        float levelConstant = 0.0f;
+        float velocityFloor = 0.0f, vcaVelocity = 0.0f;            // 1 - velocity amount, velocity amount
+        float pressureFloor = 0.0f, mpeVolumeAmount = 0.0f;        // 1 - pressure amount, pressure amount
+        float vcaAmount = 0.0f, lfoGain = 0.0f;
+    };
+    static void readLayerSample (const ParamHelperLayer& mapping, LayerSample& layer) noexcept;
+
+    // Phase 1: envelopes, glide, modulation and every control value of the sample, with the
+    // layer's values of this sample.
+    void beginSample (const LayerSample& layer, SampleControls& controls);
     // Phase 2 (scalar form): the sounding sections, two twice-rate samples each.
     void renderSections (const SampleControls& controls, float (&out0)[numSections], float (&out1)[numSections]) noexcept;
     // Phase 3: unison mix, tone shelf and drive; section k's samples are out0[k * stride] and
@@ -100,6 +135,7 @@ public:
     int getReleaseCounter() const noexcept { return releaseCounter; }
     float getSampleRate() const noexcept { return sampleRate; }
     const Glide& getGlide() const noexcept { return glide; }
+    const ParamHelperLayer& getMapping() const noexcept { return *mapping; }
     bool isFirstSample() const noexcept { return firstSample; }
     AdsrEnvelope& getEnvelope (int which) const { return *envelopes[(size_t) (which & 3)]; }
     VoiceTuning* getCalibration() const noexcept { return calibration; }

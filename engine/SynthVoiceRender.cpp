@@ -92,8 +92,10 @@ void SynthVoice::clear()
 
 void SynthVoice::renderSample (float& left, float& right)
 {
+    LayerSample layer;
+    readLayerSample (*mapping, layer);
     SampleControls controls;
-    beginSample (controls);
+    beginSample (layer, controls);
     float out0[numSections], out1[numSections];
     renderSections (controls, out0, out1);
     float filterInput[4];
@@ -103,18 +105,70 @@ void SynthVoice::renderSample (float& left, float& right)
     addOutput (controls, highLeft, highRight, left, right);
 }
 
-void SynthVoice::beginSample (SampleControls& c)
+void SynthVoice::readLayerSample (const ParamHelperLayer& m, LayerSample& s) noexcept
 {
-    const auto& m = *mapping;
     const auto& engine = *m.engineState;
+    s.shape = m.envTone;
+    s.masterOctave = m.masterOctave;
+    s.fineTune = m.fineTune;
+    s.masterTune = m.masterTune;
+    s.portamentoMode = m.portamentoMode;
 
+    s.lfoMod = m.lfoValue * m.vcoModLfoAmount + m.lfoRawValue * m.lfoVcoModWheel * engine.modWheel;
+    s.vcoModEnvAmount = m.vcoModEnvAmount;
+    s.vcoModDestination = m.vcoModDestination;
+    s.crossAmount = m.vco1CrossAmount;
+    s.crossWithLfo = s.crossAmount + s.lfoMod / 24.0f;
+
+    s.pwmDepth = m.pwmAmount * 0.48f;
+    s.pwmSource = m.pwmSource;
+    s.pwmInvert = m.pwmSourceInvert;
+    s.pwmLfo = (m.lfoRawValue + 1.0f) * 0.5f;
+
+    const float wheel = engine.pitchWheelSmoother->state;
+    s.vco1Wheel = wheel * m.vco1PitchWheel;
+    s.vco2Wheel = wheel * m.vco2PitchWheel;
+
+    s.unison = m.unisonMode;
+    s.unisonCount = 0;
+    if (s.unison)
+    {
+        s.unisonCount = std::clamp (m.unisonVoices, 0, numUnisonSections - 1);
+        const float detune = m.unisonDetune;
+        for (int j = 0; j < s.unisonCount; ++j)
+            s.unisonOffset[j] = unisonSteps[j] * detune;
+    }
+    s.drive = s.unison ? m.filterDrive * 0.5f : m.filterDrive;
+
+    s.filterCutoff = m.filterCutoff;
+    s.pitchWheel = engine.pitchWheel;
+    s.vcfPitchWheel = m.vcfPitchWheel;
+    s.mpeCutoffAmount = m.mpeCutoffAmount;
+    s.lfoCutoff = m.lfoValue * m.filterLfoAmount;
+    s.wheelCutoff = m.lfoRawValue * m.lfoVcfModWheel * engine.modWheel;
+    s.filterKeyfollow = m.filterKeyfollow;
+    s.filterEnvIsEnv1 = m.filterEnvSource != 0;
+    s.filterEnvAmount = m.filterEnvAmount;
+    s.filterVelocity = m.filterVelocity;
+
+    s.mpe = engine.mpeOn;
+    s.levelConstant = s.mpe ? levelSmootherMpe : levelSmootherPlain;
+    s.vcaVelocity = m.vcaVelocity;
+    s.velocityFloor = 1.0f - s.vcaVelocity;
+    s.mpeVolumeAmount = m.mpeVolumeAmount;
+    s.pressureFloor = 1.0f - s.mpeVolumeAmount;
+    s.vcaAmount = m.vcaAmount;
+    s.lfoGain = 1.0f - 0.5f * m.vcaLfoAmount * (m.lfoValue + 1.0f);
+}
+
+void SynthVoice::beginSample (const LayerSample& s, SampleControls& c)
+{
     // 1. Envelopes; the fast ENV-1 only decides, with the fast ENV-2, whether the voice is free.
     const bool gateInput = gate || isHeld();
-    const float shape = m.envTone;
-    envelopes[env1Fast]->process (gateInput, shape);
-    const float env2FastLevel = envelopes[env2Fast]->process (gateInput, shape);
-    const float env1SlowLevel = envelopes[env1Slow]->process (gateInput, shape);
-    const float env2SlowLevel = envelopes[env2Slow]->process (gateInput, shape);
+    envelopes[env1Fast]->process (gateInput, s.shape);
+    const float env2FastLevel = envelopes[env2Fast]->process (gateInput, s.shape);
+    const float env1SlowLevel = envelopes[env1Slow]->process (gateInput, s.shape);
+    const float env2SlowLevel = envelopes[env2Slow]->process (gateInput, s.shape);
     if (releaseCounter > 0)
         --releaseCounter;
     if ((sampleCounter & 31) == 0)
@@ -122,8 +176,8 @@ void SynthVoice::beginSample (SampleControls& c)
     sampleCounter = (sampleCounter + 1) & 31;
 
     // 2. Glide toward the current target.
-    const float target = targetPitch + m.masterOctave + m.fineTune + m.masterTune;
-    if (m.portamentoMode <= 0)
+    const float target = targetPitch + s.masterOctave + s.fineTune + s.masterTune;
+    if (s.portamentoMode <= 0)
         glide.position = target;
     else if (glide.position < target)
         glide.position = std::min (target, glide.position + glide.step);
@@ -134,39 +188,36 @@ void SynthVoice::beginSample (SampleControls& c)
     const float pitch = glide.position + bendSmoother->tick (noteBend);
 
     // 4. VCO modulator.
-    const float lfoMod = m.lfoValue * m.vcoModLfoAmount + m.lfoRawValue * m.lfoVcoModWheel * engine.modWheel;
-    const float envMod = m.vcoModEnvAmount * env1SlowLevel;
+    const float envMod = s.vcoModEnvAmount * env1SlowLevel;
     float vco1Offset = 0.0f, vco2Offset = 0.0f;
-    float crossMod = m.vco1CrossAmount;
-    switch (m.vcoModDestination)
+    float crossMod = s.crossAmount;
+    switch (s.vcoModDestination)
     {
-        case 0: vco2Offset = lfoMod + envMod; break;
-        case 1: vco1Offset = vco2Offset = lfoMod + envMod; break;
-        case 2: vco1Offset = lfoMod + envMod; break;
-        case 3: crossMod = std::max (0.0f, (crossMod + lfoMod / 24.0f) + envMod / 24.0f); break;
+        case 0: vco2Offset = s.lfoMod + envMod; break;
+        case 1: vco1Offset = vco2Offset = s.lfoMod + envMod; break;
+        case 2: vco1Offset = s.lfoMod + envMod; break;
+        case 3: crossMod = std::max (0.0f, s.crossWithLfo + envMod / 24.0f); break;
         default: break;
     }
 
     // 5. Pulse width.
     float width = mainSection->fixedPulseWidth;
-    const float pwmDepth = m.pwmAmount * 0.48f;
-    if (m.pwmSource == 2)
+    if (s.pwmSource == 2)
     {
-        width += pwmDepth;
+        width += s.pwmDepth;
     }
-    else if (m.pwmSource == 0 || m.pwmSource == 1 || m.pwmSource == 3)
+    else if (s.pwmSource == 0 || s.pwmSource == 1 || s.pwmSource == 3)
     {
-        const float source = m.pwmSource == 0 ? env1SlowLevel
-                           : m.pwmSource == 1 ? env2SlowLevel
-                                              : (m.lfoRawValue + 1.0f) * 0.5f;
-        width += pwmDepth * (m.pwmSourceInvert ? 1.0f - source : source);
+        const float source = s.pwmSource == 0 ? env1SlowLevel
+                           : s.pwmSource == 1 ? env2SlowLevel
+                                              : s.pwmLfo;
+        width += s.pwmDepth * (s.pwmInvert ? 1.0f - source : source);
     }
     width = std::min (1.0f, std::max (0.0f, width));
 
     // 6. Pitch wheel and calibration detune.
-    const float wheel = engine.pitchWheelSmoother->state;
-    vco1Offset += wheel * m.vco1PitchWheel + calibration->vco1Detune.load (std::memory_order_relaxed);
-    vco2Offset += wheel * m.vco2PitchWheel + calibration->vco2Detune.load (std::memory_order_relaxed);
+    vco1Offset += s.vco1Wheel + calibration->vco1Detune.load (std::memory_order_relaxed);
+    vco2Offset += s.vco2Wheel + calibration->vco2Detune.load (std::memory_order_relaxed);
 
     c.vco1Offset = vco1Offset;
     c.vco2Offset = vco2Offset;
@@ -175,39 +226,31 @@ void SynthVoice::beginSample (SampleControls& c)
 
     // The sections' pitches: the main one, and in "UNISON" mode the detuned ones beside it.
     c.sectionPitch[0] = pitch;
-    c.unison = m.unisonMode;
-    c.sections = 1;
-    if (c.unison)
-    {
-        const int count = std::clamp (m.unisonVoices, 0, numUnisonSections - 1);
-        const float detune = m.unisonDetune;
-        for (int j = 0; j < count; ++j)
-            c.sectionPitch[1 + j] = pitch + unisonSteps[j] * detune;
-        c.sections = 1 + count;
-    }
+    c.unison = s.unison;
+    for (int j = 0; j < s.unisonCount; ++j)
+        c.sectionPitch[1 + j] = pitch + s.unisonOffset[j];
+    c.sections = 1 + s.unisonCount;
 
     // The filter's control: cutoff with its modulations.
-    c.drive = c.unison ? m.filterDrive * 0.5f : m.filterDrive;
-    const float cutoffTarget = m.filterCutoff + (masterBend + noteBend + engine.pitchWheel) * m.vcfPitchWheel
-                             + timbre * m.mpeCutoffAmount;
-    const float filterEnv = m.filterEnvSource != 0 ? env1SlowLevel : env2SlowLevel;
+    c.drive = s.drive;
+    const float cutoffTarget = s.filterCutoff + (masterBend + noteBend + s.pitchWheel) * s.vcfPitchWheel
+                             + timbre * s.mpeCutoffAmount;
+    const float filterEnv = s.filterEnvIsEnv1 ? env1SlowLevel : env2SlowLevel;
     c.cutoffControl = cutoffSmoother->tick (cutoffTarget)
-                    + m.lfoValue * m.filterLfoAmount
-                    + m.lfoRawValue * m.lfoVcfModWheel * engine.modWheel
+                    + s.lfoCutoff
+                    + s.wheelCutoff
                     + calibration->cutoffOffset.load (std::memory_order_relaxed)
-                    + (glide.position - 60.0f) * m.filterKeyfollow * 1.2f / 123.0f
-                    + (m.filterEnvAmount + velocity * m.filterVelocity) * filterEnv;
+                    + (glide.position - 60.0f) * s.filterKeyfollow * 1.2f / 123.0f
+                    + (s.filterEnvAmount + velocity * s.filterVelocity) * filterEnv;
 
     // The amplifier: velocity, MPE pressure, LFO and the level smoother.
-    const bool mpe = engine.mpeOn;
-    const float levelConstant = mpe ? levelSmootherMpe : levelSmootherPlain;
-    if (levelSmoother->baseCoefficient != levelConstant)
-        levelSmoother->setBaseCoefficient (levelConstant);
+    if (levelSmoother->baseCoefficient != s.levelConstant)
+        levelSmoother->setBaseCoefficient (s.levelConstant);
 
-    float levelTarget = (1.0f - m.vcaVelocity) + m.vcaVelocity * velocity;
-    if (mpe)
-        levelTarget = levelTarget * (1.0f - m.mpeVolumeAmount) + pressure * m.mpeVolumeAmount;
-    levelTarget *= m.vcaAmount;
+    float levelTarget = s.velocityFloor + s.vcaVelocity * velocity;
+    if (s.mpe)
+        levelTarget = levelTarget * s.pressureFloor + pressure * s.mpeVolumeAmount;
+    levelTarget *= s.vcaAmount;
 
     if (firstSample)
     {
@@ -215,8 +258,7 @@ void SynthVoice::beginSample (SampleControls& c)
         levelSmoother->state = levelTarget;
     }
 
-    const float lfoGain = 1.0f - 0.5f * m.vcaLfoAmount * (m.lfoValue + 1.0f);
-    const float level = levelSmoother->tick (levelTarget * lfoGain);
+    const float level = levelSmoother->tick (levelTarget * s.lfoGain);
     c.gain = env2FastLevel * level;
 }
 

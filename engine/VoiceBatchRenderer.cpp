@@ -83,6 +83,8 @@ bool VoiceBatchRenderer::process (float& left, float& right) noexcept
     if ((active & (active - 1)) == 0)
         return renderAlone (__builtin_ctz (active), left, right);
 
+    SynthVoice::LayerSample layer;
+    SynthVoice::readLayerSample (voices[0]->getMapping(), layer);
     for (int i = 0; i < numVoices; ++i)
         if ((active >> i) & 1u)
         {
@@ -91,7 +93,7 @@ bool VoiceBatchRenderer::process (float& left, float& right) noexcept
                 loadVoice (i);
                 inBatches |= 1u << i;
             }
-            voices[i]->beginSample (controls[i]);
+            voices[i]->beginSample (layer, controls[i]);
         }
 
     runSections();
