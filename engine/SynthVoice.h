@@ -61,7 +61,8 @@ public:
     // One host sample of the voice between its render phases.
     struct SampleControls
     {
-        float sectionPitch[numSections] {};   // note pitch of each section, unison detune included
+        float pitch = 0.0f;                   // note pitch of the main section; the unison ones add
+                                              // the layer's unisonOffset
         float vco1Offset = 0.0f, vco2Offset = 0.0f, crossMod = 0.0f, pulseWidth = 0.0f;
         int sections = 1;                     // sounding sections: 1, or 1 + the unison ones
         bool unison = false;
@@ -90,6 +91,7 @@ public:
         bool unison = false;
         int unisonCount = 0;                                       // unison sections beside the main one
         float unisonOffset[numSections - 2] {};                    // their pitch offsets
+        float mainGain = 1.0f, nearGain = 1.0f, farGain = 1.0f;    // unison spread gains
         float drive = 0.0f;
         float filterCutoff = 0.0f, pitchWheel = 0.0f, vcfPitchWheel = 0.0f, mpeCutoffAmount = 0.0f;
         float lfoCutoff = 0.0f, wheelCutoff = 0.0f;                // the cutoff's LFO and wheel terms
@@ -108,11 +110,19 @@ public:
     // layer's values of this sample.
     void beginSample (const LayerSample& layer, SampleControls& controls);
     // Phase 2 (scalar form): the sounding sections, two twice-rate samples each.
-    void renderSections (const SampleControls& controls, float (&out0)[numSections], float (&out1)[numSections]) noexcept;
-    // Phase 3: unison mix, tone shelf and drive; section k's samples are out0[k * stride] and
-    // out1[k * stride]. Gives the filter's twice-rate inputs left A, left B, right A, right B.
-    void mixSections (const SampleControls& controls, const float* out0, const float* out1, int stride,
-                      float (&filterInput)[4]) noexcept;
+    void renderSections (const LayerSample& layer, const SampleControls& controls, float (&out0)[numSections],
+                         float (&out1)[numSections]) noexcept;
+    // Phase 3: the section mix (scalar form): the main section in the middle, the unison ones
+    // alternately to each side. Gives the first and second twice-rate sample of each channel.
+    struct SectionMix
+    {
+        float left0, right0, left1, right1;
+    };
+    static SectionMix mixSections (const LayerSample& layer, const SampleControls& controls,
+                                   const float (&out0)[numSections], const float (&out1)[numSections]) noexcept;
+    // Phase 3, continued: tone shelf and drive. Gives the filter's twice-rate inputs left A,
+    // left B, right A, right B.
+    void shapeSections (const SampleControls& controls, SectionMix mix, float (&filterInput)[4]) noexcept;
     // Phase 4 (scalar form): ladder, decimation, drive compensation and high-pass.
     void filterSample (const SampleControls& controls, const float (&filterInput)[4], float& highLeft,
                        float& highRight) noexcept;

@@ -97,9 +97,9 @@ void SynthVoice::renderSample (float& left, float& right)
     SampleControls controls;
     beginSample (layer, controls);
     float out0[numSections], out1[numSections];
-    renderSections (controls, out0, out1);
+    renderSections (layer, controls, out0, out1);
     float filterInput[4];
-    mixSections (controls, out0, out1, 1, filterInput);
+    shapeSections (controls, mixSections (layer, controls, out0, out1), filterInput);
     float highLeft, highRight;
     filterSample (controls, filterInput, highLeft, highRight);
     addOutput (controls, highLeft, highRight, left, right);
@@ -137,6 +137,10 @@ void SynthVoice::readLayerSample (const ParamHelperLayer& m, LayerSample& s) noe
         const float detune = m.unisonDetune;
         for (int j = 0; j < s.unisonCount; ++j)
             s.unisonOffset[j] = unisonSteps[j] * detune;
+        const float spread = m.unisonSpread;
+        s.mainGain = 1.0f - spread * spread;
+        s.nearGain = 1.0f - spread;
+        s.farGain = 1.0f + spread * 0.5f;
     }
     s.drive = s.unison ? m.filterDrive * 0.5f : m.filterDrive;
 
@@ -224,11 +228,9 @@ void SynthVoice::beginSample (const LayerSample& s, SampleControls& c)
     c.crossMod = crossMod;
     c.pulseWidth = width;
 
-    // The sections' pitches: the main one, and in "UNISON" mode the detuned ones beside it.
-    c.sectionPitch[0] = pitch;
+    // The main section's pitch; in "UNISON" mode the detuned sections sound beside it.
+    c.pitch = pitch;
     c.unison = s.unison;
-    for (int j = 0; j < s.unisonCount; ++j)
-        c.sectionPitch[1 + j] = pitch + s.unisonOffset[j];
     c.sections = 1 + s.unisonCount;
 
     // The filter's control: cutoff with its modulations.
@@ -262,44 +264,48 @@ void SynthVoice::beginSample (const LayerSample& s, SampleControls& c)
     c.gain = env2FastLevel * level;
 }
 
-void SynthVoice::renderSections (const SampleControls& c, float (&out0)[numSections], float (&out1)[numSections]) noexcept
+void SynthVoice::renderSections (const LayerSample& s, const SampleControls& c, float (&out0)[numSections],
+                                 float (&out1)[numSections]) noexcept
 {
     for (int k = 0; k < c.sections; ++k)
     {
         auto& section = k == 0 ? *mainSection : *unisonSections[(size_t) (k - 1)];
+        const float sectionPitch = k == 0 ? c.pitch : c.pitch + s.unisonOffset[k - 1];
         sectionOutput[0] = sectionOutput[1] = 0.0f;
-        section.process (sectionOutput, c.sectionPitch[k], c.vco1Offset, c.vco2Offset, c.crossMod, c.pulseWidth);
+        section.process (sectionOutput, sectionPitch, c.vco1Offset, c.vco2Offset, c.crossMod, c.pulseWidth);
         out0[k] = sectionOutput[0];
         out1[k] = sectionOutput[1];
     }
 }
 
-void SynthVoice::mixSections (const SampleControls& c, const float* out0, const float* out1, int stride,
-                              float (&filterInput)[4]) noexcept
+SynthVoice::SectionMix SynthVoice::mixSections (const LayerSample& s, const SampleControls& c,
+                                                const float (&out0)[numSections],
+                                                const float (&out1)[numSections]) noexcept
 {
-    const auto& m = *mapping;
-
     // 7. Section mix: the main section in the middle, the unison ones alternately to each side.
-    float left0 = out0[0], right0 = out0[0];
-    float left1 = out1[0], right1 = out1[0];
+    // VoiceBatchRenderer::mixSectionRows does the same on the voices of a layer at once.
+    SectionMix mix { out0[0], out0[0], out1[0], out1[0] };
     if (c.unison)
     {
-        const float spread = m.unisonSpread;
-        const float mainGain = 1.0f - spread * spread;
-        left0 *= mainGain; right0 *= mainGain;
-        left1 *= mainGain; right1 *= mainGain;
-
-        const float nearGain = 1.0f - spread, farGain = 1.0f + spread * 0.5f;
+        mix.left0 *= s.mainGain; mix.right0 *= s.mainGain;
+        mix.left1 *= s.mainGain; mix.right1 *= s.mainGain;
         for (int j = 0; j + 1 < c.sections; ++j)
         {
-            const float s0 = out0[(j + 1) * stride], s1 = out1[(j + 1) * stride];
+            const float s0 = out0[j + 1], s1 = out1[j + 1];
             const bool even = (j & 1) == 0;
-            const float gainLeft = even ? nearGain : farGain;
-            const float gainRight = even ? farGain : nearGain;
-            left0 += s0 * gainLeft;  right0 += s0 * gainRight;
-            left1 += s1 * gainLeft;  right1 += s1 * gainRight;
+            const float gainLeft = even ? s.nearGain : s.farGain;
+            const float gainRight = even ? s.farGain : s.nearGain;
+            mix.left0 += s0 * gainLeft;  mix.right0 += s0 * gainRight;
+            mix.left1 += s1 * gainLeft;  mix.right1 += s1 * gainRight;
         }
     }
+    return mix;
+}
+
+void SynthVoice::shapeSections (const SampleControls& c, SectionMix mix, float (&filterInput)[4]) noexcept
+{
+    const auto& m = *mapping;
+    float left0 = mix.left0, right0 = mix.right0, left1 = mix.left1, right1 = mix.right1;
 
     // 8. Tone shelf, re-tuned when "VCO Tone" has moved; bypassed (state frozen) at zero.
     const float tone = m.vcoTone;

@@ -6,6 +6,8 @@
 #include "engine/VcoSection.h"
 #include "engine/VoiceManager.h"
 
+#include <cstring>
+
 namespace
 {
 std::atomic<bool>& batchedDefault() noexcept
@@ -93,13 +95,21 @@ bool VoiceBatchRenderer::process (float& left, float& right) noexcept
                 loadVoice (i);
                 inBatches |= 1u << i;
             }
-            voices[i]->beginSample (layer, controls[i]);
+            auto& c = controls[i];
+            voices[i]->beginSample (layer, c);
+            voicePitch[i] = c.pitch;
+            voiceVco1Offset[i] = c.vco1Offset;
+            voiceVco2Offset[i] = c.vco2Offset;
+            voiceCrossMod[i] = c.crossMod;
+            voiceWidth[i] = c.pulseWidth;
         }
 
-    runSections();
+    runSections (layer);
+    mixSectionRows (layer);
     for (int i = 0; i < numVoices; ++i)
         if ((active >> i) & 1u)
-            voices[i]->mixSections (controls[i], sectionOut0 + i, sectionOut1 + i, numVoices, filterInput[i]);
+            voices[i]->shapeSections (controls[i], { mixLeft0[i], mixRight0[i], mixLeft1[i], mixRight1[i] },
+                                      filterInput[i]);
     runFilters();
 
     bool held = false;
@@ -112,25 +122,46 @@ bool VoiceBatchRenderer::process (float& left, float& right) noexcept
     return held;
 }
 
-void VoiceBatchRenderer::runSections() noexcept
+void VoiceBatchRenderer::runSections (const SynthVoice::LayerSample& layer) noexcept
 {
-    for (auto& word : activeLanes)
-        word = 0;
-    for (int i = 0; i < numVoices; ++i)
-        if ((active >> i) & 1u)
+    // Every voice of the layer sounds the same number of sections this sample (the layer's unison
+    // setting): rows 0 to sections - 1 carry the active voices. A row's inputs are copied whole;
+    // the entries of voices that are not rendering are never read by their inactive lanes.
+    const int rows = 1 + layer.unisonCount;
+    uint64_t low = 0, high = 0;   // lanes 0-63 and 64-127
+    for (int k = 0; k < rows; ++k)
+    {
+        const int row = k * numVoices;
+        if (row < 64)
         {
-            const auto& c = controls[i];
-            for (int k = 0; k < c.sections; ++k)
-            {
-                const int lane = VcoSectionBatch::laneFor (k, i);
-                activeLanes[lane / 32] |= 1u << (lane % 32);
-                lanePitch[lane] = c.sectionPitch[k];
-                laneVco1Offset[lane] = c.vco1Offset;
-                laneVco2Offset[lane] = c.vco2Offset;
-                laneCrossMod[lane] = c.crossMod;
-                laneWidth[lane] = c.pulseWidth;
-            }
+            low |= (uint64_t) active << row;
+            if (row > 64 - numVoices)
+                high |= (uint64_t) active >> (64 - row);
         }
+        else
+        {
+            high |= (uint64_t) active << (row - 64);
+        }
+
+        if (k == 0)
+        {
+            std::memcpy (lanePitch, voicePitch, sizeof (voicePitch));
+        }
+        else
+        {
+            const float offset = layer.unisonOffset[k - 1];
+            for (int i = 0; i < numVoices; ++i)
+                lanePitch[row + i] = voicePitch[i] + offset;
+        }
+        std::memcpy (laneVco1Offset + row, voiceVco1Offset, sizeof (voiceVco1Offset));
+        std::memcpy (laneVco2Offset + row, voiceVco2Offset, sizeof (voiceVco2Offset));
+        std::memcpy (laneCrossMod + row, voiceCrossMod, sizeof (voiceCrossMod));
+        std::memcpy (laneWidth + row, voiceWidth, sizeof (voiceWidth));
+    }
+    static_assert (VcoSectionBatch::maxLanes / 32 == 3, "three words of lane bits");
+    activeLanes[0] = (uint32_t) low;
+    activeLanes[1] = (uint32_t) (low >> 32);
+    activeLanes[2] = (uint32_t) high;
 
     VcoSectionBatch::LaneInputs in;
     in.notePitch = lanePitch;
@@ -140,6 +171,45 @@ void VoiceBatchRenderer::runSections() noexcept
     in.pulseWidth = laneWidth;
     const auto& v = *voices[0];
     sections->process (*v.mapping, v.drift, in, activeLanes, sectionOut0, sectionOut1);
+}
+
+void VoiceBatchRenderer::mixSectionRows (const SynthVoice::LayerSample& layer) noexcept
+{
+    // SynthVoice::mixSections on every voice at once, row by row: the same products and sums in
+    // the same order per voice.
+    const float* main0 = sectionOut0;
+    const float* main1 = sectionOut1;
+    if (! layer.unison)
+    {
+        for (int i = 0; i < numVoices; ++i)
+        {
+            mixLeft0[i] = mixRight0[i] = main0[i];
+            mixLeft1[i] = mixRight1[i] = main1[i];
+        }
+        return;
+    }
+
+    const float mainGain = layer.mainGain;
+    for (int i = 0; i < numVoices; ++i)
+    {
+        mixLeft0[i] = mixRight0[i] = main0[i] * mainGain;
+        mixLeft1[i] = mixRight1[i] = main1[i] * mainGain;
+    }
+    for (int j = 0; j < layer.unisonCount; ++j)
+    {
+        const float* row0 = sectionOut0 + (j + 1) * numVoices;
+        const float* row1 = sectionOut1 + (j + 1) * numVoices;
+        const bool even = (j & 1) == 0;
+        const float gainLeft = even ? layer.nearGain : layer.farGain;
+        const float gainRight = even ? layer.farGain : layer.nearGain;
+        for (int i = 0; i < numVoices; ++i)
+        {
+            mixLeft0[i] += row0[i] * gainLeft;
+            mixRight0[i] += row0[i] * gainRight;
+            mixLeft1[i] += row1[i] * gainLeft;
+            mixRight1[i] += row1[i] * gainRight;
+        }
+    }
 }
 
 void VoiceBatchRenderer::runFilters() noexcept
