@@ -227,6 +227,7 @@ void VcoSectionBatch::processVector (const Context& c, int base, int bits, float
     {
         // Oscillator i as the one-section code calls it in this sample.
         const auto run = [&, k] (auto shape, int i, F inc, F width, const Reset<A>& reset)
+                             __attribute__ ((always_inline))
         {
             return runOscillator<decltype (shape)::value, A> (osc[i], t, base, osc[i].pushes + (uint32_t) k, active,
                                                               bits, inc, width, reset);

@@ -225,13 +225,11 @@ struct VoiceFilterKernel
                 const int v = v0[i] + __builtin_ctz (bits);
                 st.jitterRate2[v] = 0.01f + 1.9f * nextUnipolar (st.noise[v].generator.seed);
             }
+            const int v = v0[i];
+            xsimd::select (active[i], F (resonanceGain), F::load_aligned (st.k + v)).store_aligned (st.k + v);
+            xsimd::select (active[i], F (driveGain), F::load_aligned (st.inputGain + v)).store_aligned (st.inputGain + v);
             for (uint32_t bits = groupMasks[i]; bits != 0; bits &= bits - 1)
-            {
-                const int v = v0[i] + __builtin_ctz (bits);
-                st.k[v] = resonanceGain;
-                st.inputGain[v] = driveGain;
-                st.slope[v] = in.slope;
-            }
+                st.slope[v + __builtin_ctz (bits)] = in.slope;
         }
     }
 
