@@ -3,6 +3,7 @@
 #include "engine/HalfBandDecimator.h"
 #include "engine/LadderFilter.h"
 #include "engine/ParamHelperLayer.h"
+#include "engine/SimdMath.h"
 #include "engine/VcoSection.h"
 #include "engine/VoiceManager.h"
 
@@ -176,39 +177,35 @@ void VoiceBatchRenderer::runSections (const SynthVoice::LayerSample& layer) noex
 void VoiceBatchRenderer::mixSectionRows (const SynthVoice::LayerSample& layer) noexcept
 {
     // SynthVoice::mixSections on every voice at once, row by row: the same products and sums in
-    // the same order per voice.
-    const float* main0 = sectionOut0;
-    const float* main1 = sectionOut1;
-    if (! layer.unison)
+    // the same order per voice, on four voices per vector.
+    using F = orvsimd::FloatBatch;
+    static_assert (numVoices % orvsimd::width == 0, "whole vectors of voices");
+    for (int v = 0; v < numVoices; v += orvsimd::width)
     {
-        for (int i = 0; i < numVoices; ++i)
+        F left0 = F::load_unaligned (sectionOut0 + v), left1 = F::load_unaligned (sectionOut1 + v);
+        F right0 = left0, right1 = left1;
+        if (layer.unison)
         {
-            mixLeft0[i] = mixRight0[i] = main0[i];
-            mixLeft1[i] = mixRight1[i] = main1[i];
+            const F mainGain (layer.mainGain);
+            left0 = right0 = left0 * mainGain;
+            left1 = right1 = left1 * mainGain;
+            for (int j = 0; j < layer.unisonCount; ++j)
+            {
+                const F s0 = F::load_unaligned (sectionOut0 + (j + 1) * numVoices + v);
+                const F s1 = F::load_unaligned (sectionOut1 + (j + 1) * numVoices + v);
+                const bool even = (j & 1) == 0;
+                const F gainLeft (even ? layer.nearGain : layer.farGain);
+                const F gainRight (even ? layer.farGain : layer.nearGain);
+                left0 = left0 + s0 * gainLeft;
+                right0 = right0 + s0 * gainRight;
+                left1 = left1 + s1 * gainLeft;
+                right1 = right1 + s1 * gainRight;
+            }
         }
-        return;
-    }
-
-    const float mainGain = layer.mainGain;
-    for (int i = 0; i < numVoices; ++i)
-    {
-        mixLeft0[i] = mixRight0[i] = main0[i] * mainGain;
-        mixLeft1[i] = mixRight1[i] = main1[i] * mainGain;
-    }
-    for (int j = 0; j < layer.unisonCount; ++j)
-    {
-        const float* row0 = sectionOut0 + (j + 1) * numVoices;
-        const float* row1 = sectionOut1 + (j + 1) * numVoices;
-        const bool even = (j & 1) == 0;
-        const float gainLeft = even ? layer.nearGain : layer.farGain;
-        const float gainRight = even ? layer.farGain : layer.nearGain;
-        for (int i = 0; i < numVoices; ++i)
-        {
-            mixLeft0[i] += row0[i] * gainLeft;
-            mixRight0[i] += row0[i] * gainRight;
-            mixLeft1[i] += row1[i] * gainLeft;
-            mixRight1[i] += row1[i] * gainRight;
-        }
+        left0.store_unaligned (mixLeft0 + v);
+        right0.store_unaligned (mixRight0 + v);
+        left1.store_unaligned (mixLeft1 + v);
+        right1.store_unaligned (mixRight1 + v);
     }
 }
 
