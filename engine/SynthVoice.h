@@ -82,7 +82,7 @@ public:
         float vcoModEnvAmount = 0.0f;
         int vcoModDestination = 0;
         float crossAmount = 0.0f;                                  // cross-modulation setting
-        float crossWithLfo = 0.0f;                                 // X-Mod: setting + LFO term / 24
+        float crossWithLfo = 0.0f;                                 // X-Mod only: setting + LFO term / 24
         float pwmDepth = 0.0f;
         int pwmSource = 0;
         bool pwmInvert = false;

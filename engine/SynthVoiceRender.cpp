@@ -90,7 +90,9 @@ void SynthVoice::clear()
     mainSection->clearSignalState();
 }
 
-void SynthVoice::renderSample (float& left, float& right)
+// Flattened: the phases and the layer's values are formed in one body, so the one-voice path does
+// not pay for handing the shared values over in memory.
+__attribute__ ((flatten)) void SynthVoice::renderSample (float& left, float& right)
 {
     LayerSample layer;
     readLayerSample (*mapping, layer);
@@ -118,7 +120,7 @@ void SynthVoice::readLayerSample (const ParamHelperLayer& m, LayerSample& s) noe
     s.vcoModEnvAmount = m.vcoModEnvAmount;
     s.vcoModDestination = m.vcoModDestination;
     s.crossAmount = m.vco1CrossAmount;
-    s.crossWithLfo = s.crossAmount + s.lfoMod / 24.0f;
+    s.crossWithLfo = s.vcoModDestination == 3 ? s.crossAmount + s.lfoMod / 24.0f : 0.0f;
 
     s.pwmDepth = m.pwmAmount * 0.48f;
     s.pwmSource = m.pwmSource;
