@@ -93,6 +93,8 @@ public:
         float unisonOffset[numSections - 2] {};                    // their pitch offsets
         float mainGain = 1.0f, nearGain = 1.0f, farGain = 1.0f;    // unison spread gains
         float drive = 0.0f;
+        float tone = 0.0f;                                         // "VCO Tone"
+        bool toneOn = false;                                       // the tone shelf runs
         float filterCutoff = 0.0f, pitchWheel = 0.0f, vcfPitchWheel = 0.0f, mpeCutoffAmount = 0.0f;
         float lfoCutoff = 0.0f, wheelCutoff = 0.0f;                // the cutoff's LFO and wheel terms
         float filterKeyfollow = 0.0f;
@@ -122,7 +124,8 @@ public:
                                    const float (&out0)[numSections], const float (&out1)[numSections]) noexcept;
     // Phase 3, continued: tone shelf and drive. Gives the filter's twice-rate inputs left A,
     // left B, right A, right B.
-    void shapeSections (const SampleControls& controls, SectionMix mix, float (&filterInput)[4]) noexcept;
+    void shapeSections (const LayerSample& layer, const SampleControls& controls, SectionMix mix,
+                        float (&filterInput)[4]) noexcept;
     // Phase 4 (scalar form): ladder, decimation, drive compensation and high-pass.
     void filterSample (const SampleControls& controls, const float (&filterInput)[4], float& highLeft,
                        float& highRight) noexcept;

@@ -101,7 +101,7 @@ __attribute__ ((flatten)) void SynthVoice::renderSample (float& left, float& rig
     float out0[numSections], out1[numSections];
     renderSections (layer, controls, out0, out1);
     float filterInput[4];
-    shapeSections (controls, mixSections (layer, controls, out0, out1), filterInput);
+    shapeSections (layer, controls, mixSections (layer, controls, out0, out1), filterInput);
     float highLeft, highRight;
     filterSample (controls, filterInput, highLeft, highRight);
     addOutput (controls, highLeft, highRight, left, right);
@@ -145,6 +145,8 @@ void SynthVoice::readLayerSample (const ParamHelperLayer& m, LayerSample& s) noe
         s.farGain = 1.0f + spread * 0.5f;
     }
     s.drive = s.unison ? m.filterDrive * 0.5f : m.filterDrive;
+    s.tone = m.vcoTone;
+    s.toneOn = s.tone > toneActiveThreshold;
 
     s.filterCutoff = m.filterCutoff;
     s.pitchWheel = engine.pitchWheel;
@@ -304,14 +306,14 @@ SynthVoice::SectionMix SynthVoice::mixSections (const LayerSample& s, const Samp
     return mix;
 }
 
-void SynthVoice::shapeSections (const SampleControls& c, SectionMix mix, float (&filterInput)[4]) noexcept
+void SynthVoice::shapeSections (const LayerSample& s, const SampleControls& c, SectionMix mix,
+                                float (&filterInput)[4]) noexcept
 {
-    const auto& m = *mapping;
     float left0 = mix.left0, right0 = mix.right0, left1 = mix.left1, right1 = mix.right1;
 
     // 8. Tone shelf, re-tuned when "VCO Tone" has moved; bypassed (state frozen) at zero.
-    const float tone = m.vcoTone;
-    if (tone > toneActiveThreshold)
+    const float tone = s.tone;
+    if (s.toneOn)
     {
         if (tone != toneCache)
         {

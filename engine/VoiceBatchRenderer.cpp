@@ -107,10 +107,7 @@ bool VoiceBatchRenderer::process (float& left, float& right) noexcept
 
     runSections (layer);
     mixSectionRows (layer);
-    for (int i = 0; i < numVoices; ++i)
-        if ((active >> i) & 1u)
-            voices[i]->shapeSections (controls[i], { mixLeft0[i], mixRight0[i], mixLeft1[i], mixRight1[i] },
-                                      filterInput[i]);
+    shapeSectionMix (layer);
     runFilters();
 
     bool held = false;
@@ -209,6 +206,38 @@ void VoiceBatchRenderer::mixSectionRows (const SynthVoice::LayerSample& layer) n
     }
 }
 
+void VoiceBatchRenderer::shapeSectionMix (const SynthVoice::LayerSample& layer) noexcept
+{
+    // The filter's twice-rate inputs. With the tone shelf bypassed (the layer's setting) that is
+    // the mix times the drive, done on the rows; else each voice runs its shelf
+    // (SynthVoice::shapeSections).
+    auto& in = filterInputs;
+    if (! layer.toneOn)
+    {
+        using F = orvsimd::FloatBatch;
+        const F drive (layer.drive);
+        for (int v = 0; v < numVoices; v += orvsimd::width)
+        {
+            (F::load_unaligned (mixLeft0 + v) * drive).store_unaligned (in.leftA + v);
+            (F::load_unaligned (mixLeft1 + v) * drive).store_unaligned (in.leftB + v);
+            (F::load_unaligned (mixRight0 + v) * drive).store_unaligned (in.rightA + v);
+            (F::load_unaligned (mixRight1 + v) * drive).store_unaligned (in.rightB + v);
+        }
+        return;
+    }
+    for (int i = 0; i < numVoices; ++i)
+        if ((active >> i) & 1u)
+        {
+            float shaped[4];
+            voices[i]->shapeSections (layer, controls[i], { mixLeft0[i], mixRight0[i], mixLeft1[i], mixRight1[i] },
+                                      shaped);
+            in.leftA[i] = shaped[0];
+            in.leftB[i] = shaped[1];
+            in.rightA[i] = shaped[2];
+            in.rightB[i] = shaped[3];
+        }
+}
+
 void VoiceBatchRenderer::runFilters() noexcept
 {
     const auto& m = *voices[0]->mapping;
@@ -219,12 +248,6 @@ void VoiceBatchRenderer::runFilters() noexcept
     in.highPassHz = m.hpCutoffHz;
     for (int i = 0; i < numVoices; ++i)
         if ((active >> i) & 1u)
-        {
-            in.leftA[i] = filterInput[i][0];
-            in.leftB[i] = filterInput[i][1];
-            in.rightA[i] = filterInput[i][2];
-            in.rightB[i] = filterInput[i][3];
             in.cutoffControl[i] = controls[i].cutoffControl;
-        }
     filters.process (in, active, filterOutputs);
 }

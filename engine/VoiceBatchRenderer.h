@@ -51,6 +51,7 @@ private:
     bool renderAlone (int index, float& left, float& right) noexcept;
     void runSections (const SynthVoice::LayerSample& layer) noexcept;
     void mixSectionRows (const SynthVoice::LayerSample& layer) noexcept;
+    void shapeSectionMix (const SynthVoice::LayerSample& layer) noexcept;
     void runFilters() noexcept;
 
     SynthVoice* voices[numVoices] {};
@@ -62,7 +63,6 @@ private:
     float voicePitch[numVoices] {}, voiceVco1Offset[numVoices] {}, voiceVco2Offset[numVoices] {};
     float voiceCrossMod[numVoices] {}, voiceWidth[numVoices] {};
     float mixLeft0[numVoices] {}, mixRight0[numVoices] {}, mixLeft1[numVoices] {}, mixRight1[numVoices] {};
-    float filterInput[numVoices][4] {};
     VoiceFilterBatch filters;
     VoiceFilterBatch::Inputs filterInputs;
     VoiceFilterBatch::Outputs filterOutputs;
