@@ -63,7 +63,8 @@ public:
     // One host sample of the voice between its render phases.
     struct SampleControls
     {
-        float sectionPitch[numSections] {};   // note pitch of each section, unison detune included
+        float pitch = 0.0f;                   // note pitch of the main section; the unison ones add
+                                              // the layer's unisonOffset
         float vco1Offset = 0.0f, vco2Offset = 0.0f, crossMod = 0.0f, pulseWidth = 0.0f;
         int sections = 1;                     // sounding sections: 1, or 1 + the unison ones
         bool unison = false;
@@ -72,14 +73,61 @@ public:
         float gain = 0.0f;                    // amplifier: envelope times level
     };
 
-    // Phase 1: envelopes, glide, modulation and every control value of the sample.
-    void beginSample (SampleControls& controls);
+    // The values of one sample that every voice of a layer shares: the layer's settings and the
+    // modulation terms formed from them alone, read once per sample for all the layer's voices.
+    struct LayerSample
+    {
+        float shape = 0.0f;                                        // envelope decay roll-off
+        float masterOctave = 0.0f, fineTune = 0.0f, masterTune = 0.0f;
+        int portamentoMode = 0;
+        float lfoMod = 0.0f;                                       // VCO modulator's LFO and wheel term
+        float vcoModEnvAmount = 0.0f;
+        int vcoModDestination = 0;
+        float crossAmount = 0.0f;                                  // cross-modulation setting
+        float crossWithLfo = 0.0f;                                 // X-Mod only: setting + LFO term / 24
+        float pwmDepth = 0.0f;
+        int pwmSource = 0;
+        bool pwmInvert = false;
+        float pwmLfo = 0.0f;                                       // LFO as a pulse-width source, 0..1
+        float vco1Wheel = 0.0f, vco2Wheel = 0.0f;                  // smoothed wheel times the ranges
+        bool unison = false;
+        int unisonCount = 0;                                       // unison sections beside the main one
+        float unisonOffset[numSections - 2] {};                    // their pitch offsets
+        float mainGain = 1.0f, nearGain = 1.0f, farGain = 1.0f;    // unison spread gains
+        float drive = 0.0f;
+        float tone = 0.0f;                                         // "VCO Tone"
+        bool toneOn = false;                                       // the tone shelf runs
+        float filterCutoff = 0.0f, pitchWheel = 0.0f, vcfPitchWheel = 0.0f, mpeCutoffAmount = 0.0f;
+        float lfoCutoff = 0.0f, wheelCutoff = 0.0f;                // the cutoff's LFO and wheel terms
+        float filterKeyfollow = 0.0f;
+        bool filterEnvIsEnv1 = false;
+        float filterEnvAmount = 0.0f, filterVelocity = 0.0f;
+        bool mpe = false;
+        float levelConstant = 0.0f;
+        float velocityFloor = 0.0f, vcaVelocity = 0.0f;            // 1 - velocity amount, velocity amount
+        float pressureFloor = 0.0f, mpeVolumeAmount = 0.0f;        // 1 - pressure amount, pressure amount
+        float vcaAmount = 0.0f, lfoGain = 0.0f;
+    };
+    static void readLayerSample (const ParamHelperLayer& mapping, LayerSample& layer) noexcept;
+
+    // Phase 1: envelopes, glide, modulation and every control value of the sample, with the
+    // layer's values of this sample.
+    void beginSample (const LayerSample& layer, SampleControls& controls);
     // Phase 2 (scalar form): the sounding sections, two twice-rate samples each.
-    void renderSections (const SampleControls& controls, float (&out0)[numSections], float (&out1)[numSections]) noexcept;
-    // Phase 3: unison mix, tone shelf and drive; section k's samples are out0[k * stride] and
-    // out1[k * stride]. Gives the filter's twice-rate inputs left A, left B, right A, right B.
-    void mixSections (const SampleControls& controls, const float* out0, const float* out1, int stride,
-                      float (&filterInput)[4]) noexcept;
+    void renderSections (const LayerSample& layer, const SampleControls& controls, float (&out0)[numSections],
+                         float (&out1)[numSections]) noexcept;
+    // Phase 3: the section mix (scalar form): the main section in the middle, the unison ones
+    // alternately to each side. Gives the first and second twice-rate sample of each channel.
+    struct SectionMix
+    {
+        float left0, right0, left1, right1;
+    };
+    static SectionMix mixSections (const LayerSample& layer, const SampleControls& controls,
+                                   const float (&out0)[numSections], const float (&out1)[numSections]) noexcept;
+    // Phase 3, continued: tone shelf and drive. Gives the filter's twice-rate inputs left A,
+    // left B, right A, right B.
+    void shapeSections (const LayerSample& layer, const SampleControls& controls, SectionMix mix,
+                        float (&filterInput)[4]) noexcept;
     // Phase 4 (scalar form): ladder, decimation, drive compensation and high-pass.
     void filterSample (const SampleControls& controls, const float (&filterInput)[4], float& highLeft,
                        float& highRight) noexcept;
@@ -102,6 +150,7 @@ public:
     int getReleaseCounter() const noexcept { return releaseCounter; }
     float getSampleRate() const noexcept { return sampleRate; }
     const Glide& getGlide() const noexcept { return glide; }
+    const ParamHelperLayer& getMapping() const noexcept { return *mapping; }
     bool isFirstSample() const noexcept { return firstSample; }
     AdsrEnvelope& getEnvelope (int which) const { return *envelopes[(size_t) (which & 3)]; }
     VoiceTuning* getCalibration() const noexcept { return calibration; }

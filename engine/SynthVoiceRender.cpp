@@ -89,31 +89,93 @@ void SynthVoice::clear()
     mainSection->clearSignalState();
 }
 
-void SynthVoice::renderSample (float& left, float& right)
+// Flattened: the phases and the layer's values are formed in one body, so the one-voice path does
+// not pay for handing the shared values over in memory.
+__attribute__ ((flatten)) void SynthVoice::renderSample (float& left, float& right)
 {
+    LayerSample layer;
+    readLayerSample (*mapping, layer);
     SampleControls controls;
-    beginSample (controls);
+    beginSample (layer, controls);
     float out0[numSections], out1[numSections];
-    renderSections (controls, out0, out1);
+    renderSections (layer, controls, out0, out1);
     float filterInput[4];
-    mixSections (controls, out0, out1, 1, filterInput);
+    shapeSections (layer, controls, mixSections (layer, controls, out0, out1), filterInput);
     float highLeft, highRight;
     filterSample (controls, filterInput, highLeft, highRight);
     addOutput (controls, highLeft, highRight, left, right);
 }
 
-void SynthVoice::beginSample (SampleControls& c)
+void SynthVoice::readLayerSample (const ParamHelperLayer& m, LayerSample& s) noexcept
 {
-    const auto& m = *mapping;
     const auto& engine = *m.engineState;
+    s.shape = m.envTone;
+    s.masterOctave = m.masterOctave;
+    s.fineTune = m.fineTune;
+    s.masterTune = m.masterTune;
+    s.portamentoMode = m.portamentoMode;
 
+    s.lfoMod = m.lfoValue * m.vcoModLfoAmount + m.lfoRawValue * m.lfoVcoModWheel * engine.modWheel;
+    s.vcoModEnvAmount = m.vcoModEnvAmount;
+    s.vcoModDestination = m.vcoModDestination;
+    s.crossAmount = m.vco1CrossAmount;
+    s.crossWithLfo = s.vcoModDestination == 3 ? s.crossAmount + s.lfoMod / 24.0f : 0.0f;
+
+    s.pwmDepth = m.pwmAmount * 0.48f;
+    s.pwmSource = m.pwmSource;
+    s.pwmInvert = m.pwmSourceInvert;
+    s.pwmLfo = (m.lfoRawValue + 1.0f) * 0.5f;
+
+    const float wheel = engine.pitchWheelSmoother->state;
+    s.vco1Wheel = wheel * m.vco1PitchWheel;
+    s.vco2Wheel = wheel * m.vco2PitchWheel;
+
+    s.unison = m.unisonMode;
+    s.unisonCount = 0;
+    if (s.unison)
+    {
+        s.unisonCount = std::clamp (m.unisonVoices, 0, numUnisonSections - 1);
+        const float detune = m.unisonDetune;
+        for (int j = 0; j < s.unisonCount; ++j)
+            s.unisonOffset[j] = unisonSteps[j] * detune;
+        const float spread = m.unisonSpread;
+        s.mainGain = 1.0f - spread * spread;
+        s.nearGain = 1.0f - spread;
+        s.farGain = 1.0f + spread * 0.5f;
+    }
+    s.drive = s.unison ? m.filterDrive * 0.5f : m.filterDrive;
+    s.tone = m.vcoTone;
+    s.toneOn = s.tone > toneActiveThreshold;
+
+    s.filterCutoff = m.filterCutoff;
+    s.pitchWheel = engine.pitchWheel;
+    s.vcfPitchWheel = m.vcfPitchWheel;
+    s.mpeCutoffAmount = m.mpeCutoffAmount;
+    s.lfoCutoff = m.lfoValue * m.filterLfoAmount;
+    s.wheelCutoff = m.lfoRawValue * m.lfoVcfModWheel * engine.modWheel;
+    s.filterKeyfollow = m.filterKeyfollow;
+    s.filterEnvIsEnv1 = m.filterEnvSource != 0;
+    s.filterEnvAmount = m.filterEnvAmount;
+    s.filterVelocity = m.filterVelocity;
+
+    s.mpe = engine.mpeOn;
+    s.levelConstant = s.mpe ? levelSmootherMpe : levelSmootherPlain;
+    s.vcaVelocity = m.vcaVelocity;
+    s.velocityFloor = 1.0f - s.vcaVelocity;
+    s.mpeVolumeAmount = m.mpeVolumeAmount;
+    s.pressureFloor = 1.0f - s.mpeVolumeAmount;
+    s.vcaAmount = m.vcaAmount;
+    s.lfoGain = 1.0f - 0.5f * m.vcaLfoAmount * (m.lfoValue + 1.0f);
+}
+
+void SynthVoice::beginSample (const LayerSample& s, SampleControls& c)
+{
     // 1. Envelopes; the fast ENV-1 only decides, with the fast ENV-2, whether the voice is free.
     const bool gateInput = gate || isHeld();
-    const float shape = m.envTone;
-    envelopes[env1Fast]->process (gateInput, shape);
-    const float env2FastLevel = envelopes[env2Fast]->process (gateInput, shape);
-    const float env1SlowLevel = envelopes[env1Slow]->process (gateInput, shape);
-    const float env2SlowLevel = envelopes[env2Slow]->process (gateInput, shape);
+    envelopes[env1Fast]->process (gateInput, s.shape);
+    const float env2FastLevel = envelopes[env2Fast]->process (gateInput, s.shape);
+    const float env1SlowLevel = envelopes[env1Slow]->process (gateInput, s.shape);
+    const float env2SlowLevel = envelopes[env2Slow]->process (gateInput, s.shape);
     if (releaseCounter > 0)
         --releaseCounter;
     if ((sampleCounter & 31) == 0)
@@ -121,8 +183,8 @@ void SynthVoice::beginSample (SampleControls& c)
     sampleCounter = (sampleCounter + 1) & 31;
 
     // 2. Glide toward the current target.
-    const float target = targetPitch + m.masterOctave + m.fineTune + m.masterTune;
-    if (m.portamentoMode <= 0)
+    const float target = targetPitch + s.masterOctave + s.fineTune + s.masterTune;
+    if (s.portamentoMode <= 0)
         glide.position = target;
     else if (glide.position < target)
         glide.position = std::min (target, glide.position + glide.step);
@@ -133,80 +195,67 @@ void SynthVoice::beginSample (SampleControls& c)
     const float pitch = glide.position + bendSmoother->tick (noteBend);
 
     // 4. VCO modulator.
-    const float lfoMod = m.lfoValue * m.vcoModLfoAmount + m.lfoRawValue * m.lfoVcoModWheel * engine.modWheel;
-    const float envMod = m.vcoModEnvAmount * env1SlowLevel;
+    const float envMod = s.vcoModEnvAmount * env1SlowLevel;
     float vco1Offset = 0.0f, vco2Offset = 0.0f;
-    float crossMod = m.vco1CrossAmount;
-    switch (m.vcoModDestination)
+    float crossMod = s.crossAmount;
+    switch (s.vcoModDestination)
     {
-        case 0: vco2Offset = lfoMod + envMod; break;
-        case 1: vco1Offset = vco2Offset = lfoMod + envMod; break;
-        case 2: vco1Offset = lfoMod + envMod; break;
-        case 3: crossMod = std::max (0.0f, (crossMod + lfoMod / 24.0f) + envMod / 24.0f); break;
+        case 0: vco2Offset = s.lfoMod + envMod; break;
+        case 1: vco1Offset = vco2Offset = s.lfoMod + envMod; break;
+        case 2: vco1Offset = s.lfoMod + envMod; break;
+        case 3: crossMod = std::max (0.0f, s.crossWithLfo + envMod / 24.0f); break;
         default: break;
     }
 
     // 5. Pulse width.
     float width = mainSection->fixedPulseWidth;
-    const float pwmDepth = m.pwmAmount * 0.48f;
-    if (m.pwmSource == 2)
+    if (s.pwmSource == 2)
     {
-        width += pwmDepth;
+        width += s.pwmDepth;
     }
-    else if (m.pwmSource == 0 || m.pwmSource == 1 || m.pwmSource == 3)
+    else if (s.pwmSource == 0 || s.pwmSource == 1 || s.pwmSource == 3)
     {
-        const float source = m.pwmSource == 0 ? env1SlowLevel
-                           : m.pwmSource == 1 ? env2SlowLevel
-                                              : (m.lfoRawValue + 1.0f) * 0.5f;
-        width += pwmDepth * (m.pwmSourceInvert ? 1.0f - source : source);
+        const float source = s.pwmSource == 0 ? env1SlowLevel
+                           : s.pwmSource == 1 ? env2SlowLevel
+                                              : s.pwmLfo;
+        width += s.pwmDepth * (s.pwmInvert ? 1.0f - source : source);
     }
     width = std::min (1.0f, std::max (0.0f, width));
 
     // 6. Pitch wheel and calibration detune.
-    const float wheel = engine.pitchWheelSmoother->state;
-    vco1Offset += wheel * m.vco1PitchWheel + calibration->vco1Detune.load (std::memory_order_relaxed);
-    vco2Offset += wheel * m.vco2PitchWheel + calibration->vco2Detune.load (std::memory_order_relaxed);
+    vco1Offset += s.vco1Wheel + calibration->vco1Detune.load (std::memory_order_relaxed);
+    vco2Offset += s.vco2Wheel + calibration->vco2Detune.load (std::memory_order_relaxed);
 
     c.vco1Offset = vco1Offset;
     c.vco2Offset = vco2Offset;
     c.crossMod = crossMod;
     c.pulseWidth = width;
 
-    // The sections' pitches: the main one, and in "UNISON" mode the detuned ones beside it.
-    c.sectionPitch[0] = pitch;
-    c.unison = m.unisonMode;
-    c.sections = 1;
-    if (c.unison)
-    {
-        const int count = std::clamp (m.unisonVoices, 0, numUnisonSections - 1);
-        const float detune = m.unisonDetune;
-        for (int j = 0; j < count; ++j)
-            c.sectionPitch[1 + j] = pitch + unisonSteps[j] * detune;
-        c.sections = 1 + count;
-    }
+    // The main section's pitch; in "UNISON" mode the detuned sections sound beside it.
+    c.pitch = pitch;
+    c.unison = s.unison;
+    c.sections = 1 + s.unisonCount;
 
     // The filter's control: cutoff with its modulations.
-    c.drive = c.unison ? m.filterDrive * 0.5f : m.filterDrive;
-    const float cutoffTarget = m.filterCutoff + (masterBend + noteBend + engine.pitchWheel) * m.vcfPitchWheel
-                             + timbre * m.mpeCutoffAmount;
-    const float filterEnv = m.filterEnvSource != 0 ? env1SlowLevel : env2SlowLevel;
+    c.drive = s.drive;
+    const float cutoffTarget = s.filterCutoff + (masterBend + noteBend + s.pitchWheel) * s.vcfPitchWheel
+                             + timbre * s.mpeCutoffAmount;
+    const float filterEnv = s.filterEnvIsEnv1 ? env1SlowLevel : env2SlowLevel;
     c.cutoffControl = cutoffSmoother->tick (cutoffTarget)
-                    + m.lfoValue * m.filterLfoAmount
-                    + m.lfoRawValue * m.lfoVcfModWheel * engine.modWheel
+                    + s.lfoCutoff
+                    + s.wheelCutoff
                     + calibration->cutoffOffset.load (std::memory_order_relaxed)
-                    + (glide.position - 60.0f) * m.filterKeyfollow * 1.2f / 123.0f
-                    + (m.filterEnvAmount + velocity * m.filterVelocity) * filterEnv;
+                    + (glide.position - 60.0f) * s.filterKeyfollow * 1.2f / 123.0f
+                    + (s.filterEnvAmount + velocity * s.filterVelocity) * filterEnv;
 
     // The amplifier: velocity, MPE pressure, LFO and the level smoother.
-    const bool mpe = engine.mpeOn;
-    const float levelConstant = mpe ? levelSmootherMpe : levelSmootherPlain;
-    if (levelSmoother->baseCoefficient != levelConstant)
-        levelSmoother->setBaseCoefficient (levelConstant);
+    if (levelSmoother->baseCoefficient != s.levelConstant)
+        levelSmoother->setBaseCoefficient (s.levelConstant);
 
-    float levelTarget = (1.0f - m.vcaVelocity) + m.vcaVelocity * velocity;
-    if (mpe)
-        levelTarget = levelTarget * (1.0f - m.mpeVolumeAmount) + pressure * m.mpeVolumeAmount;
-    levelTarget *= m.vcaAmount;
+    float levelTarget = s.velocityFloor + s.vcaVelocity * velocity;
+    if (s.mpe)
+        levelTarget = levelTarget * s.pressureFloor + pressure * s.mpeVolumeAmount;
+    levelTarget *= s.vcaAmount;
 
     if (firstSample)
     {
@@ -214,53 +263,56 @@ void SynthVoice::beginSample (SampleControls& c)
         levelSmoother->state = levelTarget;
     }
 
-    const float lfoGain = 1.0f - 0.5f * m.vcaLfoAmount * (m.lfoValue + 1.0f);
-    const float level = levelSmoother->tick (levelTarget * lfoGain);
+    const float level = levelSmoother->tick (levelTarget * s.lfoGain);
     c.gain = env2FastLevel * level;
 }
 
-void SynthVoice::renderSections (const SampleControls& c, float (&out0)[numSections], float (&out1)[numSections]) noexcept
+void SynthVoice::renderSections (const LayerSample& s, const SampleControls& c, float (&out0)[numSections],
+                                 float (&out1)[numSections]) noexcept
 {
     for (int k = 0; k < c.sections; ++k)
     {
         auto& section = k == 0 ? *mainSection : *unisonSections[(size_t) (k - 1)];
+        const float sectionPitch = k == 0 ? c.pitch : c.pitch + s.unisonOffset[k - 1];
         sectionOutput[0] = sectionOutput[1] = 0.0f;
-        section.process (sectionOutput, c.sectionPitch[k], c.vco1Offset, c.vco2Offset, c.crossMod, c.pulseWidth);
+        section.process (sectionOutput, sectionPitch, c.vco1Offset, c.vco2Offset, c.crossMod, c.pulseWidth);
         out0[k] = sectionOutput[0];
         out1[k] = sectionOutput[1];
     }
 }
 
-void SynthVoice::mixSections (const SampleControls& c, const float* out0, const float* out1, int stride,
-                              float (&filterInput)[4]) noexcept
+SynthVoice::SectionMix SynthVoice::mixSections (const LayerSample& s, const SampleControls& c,
+                                                const float (&out0)[numSections],
+                                                const float (&out1)[numSections]) noexcept
 {
-    const auto& m = *mapping;
-
     // 7. Section mix: the main section in the middle, the unison ones alternately to each side.
-    float left0 = out0[0], right0 = out0[0];
-    float left1 = out1[0], right1 = out1[0];
+    // VoiceBatchRenderer::mixSectionRows does the same on the voices of a layer at once.
+    SectionMix mix { out0[0], out0[0], out1[0], out1[0] };
     if (c.unison)
     {
-        const float spread = m.unisonSpread;
-        const float mainGain = 1.0f - spread * spread;
-        left0 *= mainGain; right0 *= mainGain;
-        left1 *= mainGain; right1 *= mainGain;
-
-        const float nearGain = 1.0f - spread, farGain = 1.0f + spread * 0.5f;
+        mix.left0 *= s.mainGain; mix.right0 *= s.mainGain;
+        mix.left1 *= s.mainGain; mix.right1 *= s.mainGain;
         for (int j = 0; j + 1 < c.sections; ++j)
         {
-            const float s0 = out0[(j + 1) * stride], s1 = out1[(j + 1) * stride];
+            const float s0 = out0[j + 1], s1 = out1[j + 1];
             const bool even = (j & 1) == 0;
-            const float gainLeft = even ? nearGain : farGain;
-            const float gainRight = even ? farGain : nearGain;
-            left0 += s0 * gainLeft;  right0 += s0 * gainRight;
-            left1 += s1 * gainLeft;  right1 += s1 * gainRight;
+            const float gainLeft = even ? s.nearGain : s.farGain;
+            const float gainRight = even ? s.farGain : s.nearGain;
+            mix.left0 += s0 * gainLeft;  mix.right0 += s0 * gainRight;
+            mix.left1 += s1 * gainLeft;  mix.right1 += s1 * gainRight;
         }
     }
+    return mix;
+}
+
+void SynthVoice::shapeSections (const LayerSample& s, const SampleControls& c, SectionMix mix,
+                                float (&filterInput)[4]) noexcept
+{
+    float left0 = mix.left0, right0 = mix.right0, left1 = mix.left1, right1 = mix.right1;
 
     // 8. Tone shelf, re-tuned when "VCO Tone" has moved; bypassed (state frozen) at zero.
-    const float tone = m.vcoTone;
-    if (tone > toneActiveThreshold)
+    const float tone = s.tone;
+    if (s.toneOn)
     {
         if (tone != toneCache)
         {

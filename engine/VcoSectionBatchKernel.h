@@ -56,6 +56,24 @@ void storeWhere (float* p, Mask<A> m, Floats<A> v) noexcept
     xsimd::select (m, v, Floats<A>::load_aligned (p)).store_aligned (p);
 }
 
+// The lanes a vector runs on this call: their mask, and whether that is every lane of the vector
+// (the usual case), so that their stores need no blend with the old contents.
+template <class A>
+struct ActiveLanes
+{
+    Mask<A> mask;
+    bool all;
+};
+
+template <class A>
+void storeWhere (float* p, const ActiveLanes<A>& active, Floats<A> v) noexcept
+{
+    if (active.all)
+        v.store_aligned (p);
+    else
+        storeWhere (p, active.mask, v);
+}
+
 // What a master reset needs: the lanes it applies to and its sub-sample time.
 template <class A>
 struct Reset
@@ -68,7 +86,8 @@ struct Reset
 // starting at lane `base`; `position` is the oscillator's push count before this sample.
 template <Shape shape, class A>
 __attribute__ ((always_inline)) inline Floats<A> runOscillator (Lanes& o, const Tables& tables, int base,
-                                                                uint32_t position, Mask<A> active, int activeBits,
+                                                                uint32_t position, const ActiveLanes<A>& active,
+                                                                int activeBits,
                                                                 Floats<A> increment, Floats<A> width,
                                                                 const Reset<A>& reset) noexcept
 {
@@ -76,7 +95,7 @@ __attribute__ ((always_inline)) inline Floats<A> runOscillator (Lanes& o, const 
     const auto load = [] (const float* p) { return F::load_aligned (p); };
     float* phaseOf = o.phase + base;
     const F inc = orvsimd::clampFinite (increment, F (0.0f), F (BlepOscillator::maxIncrement));
-    F phase = xsimd::select (active, load (phaseOf) + inc, load (phaseOf));
+    F phase = active.all ? load (phaseOf) + inc : xsimd::select (active.mask, load (phaseOf) + inc, load (phaseOf));
     phase.store_aligned (phaseOf);
     storeWhere (o.wrapped + base, active, F (0.0f));
     storeWhere (o.lastIncrement + base, active, inc);
@@ -149,12 +168,12 @@ Reset<A> resetFrom (const Lanes& master, int base, int activeBits) noexcept
 }
 
 // OnePoleFilter::process on the lanes of m.
-template <class A>
-Floats<A> filterWhere (float* state, const float* G, Mask<A> m, Floats<A> x) noexcept
+template <class A, class Lanes>
+Floats<A> filterWhere (float* state, const float* G, const Lanes& m, Floats<A> x) noexcept
 {
     Floats<A> s = Floats<A>::load_aligned (state);
     const Floats<A> y = orvsimd::onePoleTick (s, x, Floats<A>::load_aligned (G));
-    storeWhere (state, m, s);
+    storeWhere<A> (state, m, s);
     return y;
 }
 
@@ -177,7 +196,7 @@ void VcoSectionBatch::processVector (const Context& c, int base, int bits, float
     using F = orvsimd::Floats<A>;
     using M = orvsimd::Mask<A>;
     const auto load = [] (const float* p) { return F::load_aligned (p); };
-    const M active = orvsimd::maskOfBits<A> (bits);
+    const ActiveLanes<A> active { orvsimd::maskOfBits<A> (bits), bits == (1 << F::size) - 1 };
     const auto input = [base] (const float* values) { return F::load_unaligned (values + base); };
     const F note = input (c.in->notePitch), offset1 = input (c.in->vco1Offset);
     const F offset2 = input (c.in->vco2Offset), cross = input (c.in->crossModAmount);
@@ -208,6 +227,7 @@ void VcoSectionBatch::processVector (const Context& c, int base, int bits, float
     {
         // Oscillator i as the one-section code calls it in this sample.
         const auto run = [&, k] (auto shape, int i, F inc, F width, const Reset<A>& reset)
+                             __attribute__ ((always_inline))
         {
             return runOscillator<decltype (shape)::value, A> (osc[i], t, base, osc[i].pushes + (uint32_t) k, active,
                                                               bits, inc, width, reset);
@@ -248,11 +268,13 @@ void VcoSectionBatch::processVector (const Context& c, int base, int bits, float
                 break;
             }
             case VcoSection::vco2SawWave:
-                storeWhere (v2.startOffset + base, synced2, F (0.0f));
+                if (reset2.bits != 0)
+                    storeWhere (v2.startOffset + base, synced2, F (0.0f));
                 u = run (sawShape, vco2Main, j2, j2, reset2);
                 break;
             case VcoSection::vco2Rect:
-                storeWhere (v2.startOffset + base, synced2, F (0.0f));
+                if (reset2.bits != 0)
+                    storeWhere (v2.startOffset + base, synced2, F (0.0f));
                 u = run (pulseShape, vco2Main, j2, pulseWidth, reset2);
                 break;
             case VcoSection::vco2Noise:
@@ -358,7 +380,8 @@ void VcoSectionBatch::processVector (const Context& c, int base, int bits, float
             }
             case VcoSection::vco1Saw:
             {
-                storeWhere (v1.startOffset + base, synced1, F (0.0f));
+                if (reset1.bits != 0)
+                    storeWhere (v1.startOffset + base, synced1, F (0.0f));
                 const F v = run (sawShape, vco1Main, incV1, incV1, reset1);
                 w = v - filterWhere (vco1DcBlocker.state + base, vco1DcBlocker.G + base, active, v);
                 break;
@@ -367,7 +390,8 @@ void VcoSectionBatch::processVector (const Context& c, int base, int bits, float
             case VcoSection::vco1Pulse:
             {
                 const F width = c.wave1 == VcoSection::vco1Rect ? pulseWidth : load (fixedPulseWidth + base);
-                storeWhere (v1.startOffset + base, synced1, F (0.0f));
+                if (reset1.bits != 0)
+                    storeWhere (v1.startOffset + base, synced1, F (0.0f));
                 w = run (pulseShape, vco1Main, incV1, width, reset1);
                 break;
             }
@@ -378,7 +402,10 @@ void VcoSectionBatch::processVector (const Context& c, int base, int bits, float
 
         const F mix = F (0.0f) + (w * F (c.level1) + u * F (c.level2));
         float* out = (k == 0 ? out0 : out1) + base;
-        xsimd::select (active, mix, F::load_unaligned (out)).store_unaligned (out);
+        if (active.all)
+            mix.store_unaligned (out);
+        else
+            xsimd::select (active.mask, mix, F::load_unaligned (out)).store_unaligned (out);
     }
 }
 

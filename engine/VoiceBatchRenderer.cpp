@@ -3,8 +3,11 @@
 #include "engine/HalfBandDecimator.h"
 #include "engine/LadderFilter.h"
 #include "engine/ParamHelperLayer.h"
+#include "engine/SimdMath.h"
 #include "engine/VcoSection.h"
 #include "engine/VoiceManager.h"
+
+#include <cstring>
 
 namespace
 {
@@ -83,6 +86,8 @@ bool VoiceBatchRenderer::process (float& left, float& right) noexcept
     if ((active & (active - 1)) == 0)
         return renderAlone (__builtin_ctz (active), left, right);
 
+    SynthVoice::LayerSample layer;
+    SynthVoice::readLayerSample (voices[0]->getMapping(), layer);
     for (int i = 0; i < numVoices; ++i)
         if ((active >> i) & 1u)
         {
@@ -91,13 +96,18 @@ bool VoiceBatchRenderer::process (float& left, float& right) noexcept
                 loadVoice (i);
                 inBatches |= 1u << i;
             }
-            voices[i]->beginSample (controls[i]);
+            auto& c = controls[i];
+            voices[i]->beginSample (layer, c);
+            voicePitch[i] = c.pitch;
+            voiceVco1Offset[i] = c.vco1Offset;
+            voiceVco2Offset[i] = c.vco2Offset;
+            voiceCrossMod[i] = c.crossMod;
+            voiceWidth[i] = c.pulseWidth;
         }
 
-    runSections();
-    for (int i = 0; i < numVoices; ++i)
-        if ((active >> i) & 1u)
-            voices[i]->mixSections (controls[i], sectionOut0 + i, sectionOut1 + i, numVoices, filterInput[i]);
+    runSections (layer);
+    mixSectionRows (layer);
+    shapeSectionMix (layer);
     runFilters();
 
     bool held = false;
@@ -110,25 +120,46 @@ bool VoiceBatchRenderer::process (float& left, float& right) noexcept
     return held;
 }
 
-void VoiceBatchRenderer::runSections() noexcept
+void VoiceBatchRenderer::runSections (const SynthVoice::LayerSample& layer) noexcept
 {
-    for (auto& word : activeLanes)
-        word = 0;
-    for (int i = 0; i < numVoices; ++i)
-        if ((active >> i) & 1u)
+    // Every voice of the layer sounds the same number of sections this sample (the layer's unison
+    // setting): rows 0 to sections - 1 carry the active voices. A row's inputs are copied whole;
+    // the entries of voices that are not rendering are never read by their inactive lanes.
+    const int rows = 1 + layer.unisonCount;
+    uint64_t low = 0, high = 0;   // lanes 0-63 and 64-127
+    for (int k = 0; k < rows; ++k)
+    {
+        const int row = k * numVoices;
+        if (row < 64)
         {
-            const auto& c = controls[i];
-            for (int k = 0; k < c.sections; ++k)
-            {
-                const int lane = VcoSectionBatch::laneFor (k, i);
-                activeLanes[lane / 32] |= 1u << (lane % 32);
-                lanePitch[lane] = c.sectionPitch[k];
-                laneVco1Offset[lane] = c.vco1Offset;
-                laneVco2Offset[lane] = c.vco2Offset;
-                laneCrossMod[lane] = c.crossMod;
-                laneWidth[lane] = c.pulseWidth;
-            }
+            low |= (uint64_t) active << row;
+            if (row > 64 - numVoices)
+                high |= (uint64_t) active >> (64 - row);
         }
+        else
+        {
+            high |= (uint64_t) active << (row - 64);
+        }
+
+        if (k == 0)
+        {
+            std::memcpy (lanePitch, voicePitch, sizeof (voicePitch));
+        }
+        else
+        {
+            const float offset = layer.unisonOffset[k - 1];
+            for (int i = 0; i < numVoices; ++i)
+                lanePitch[row + i] = voicePitch[i] + offset;
+        }
+        std::memcpy (laneVco1Offset + row, voiceVco1Offset, sizeof (voiceVco1Offset));
+        std::memcpy (laneVco2Offset + row, voiceVco2Offset, sizeof (voiceVco2Offset));
+        std::memcpy (laneCrossMod + row, voiceCrossMod, sizeof (voiceCrossMod));
+        std::memcpy (laneWidth + row, voiceWidth, sizeof (voiceWidth));
+    }
+    static_assert (VcoSectionBatch::maxLanes / 32 == 3, "three words of lane bits");
+    activeLanes[0] = (uint32_t) low;
+    activeLanes[1] = (uint32_t) (low >> 32);
+    activeLanes[2] = (uint32_t) high;
 
     VcoSectionBatch::LaneInputs in;
     in.notePitch = lanePitch;
@@ -138,6 +169,73 @@ void VoiceBatchRenderer::runSections() noexcept
     in.pulseWidth = laneWidth;
     const auto& v = *voices[0];
     sections->process (*v.mapping, v.drift, in, activeLanes, sectionOut0, sectionOut1);
+}
+
+void VoiceBatchRenderer::mixSectionRows (const SynthVoice::LayerSample& layer) noexcept
+{
+    // SynthVoice::mixSections on every voice at once, row by row: the same products and sums in
+    // the same order per voice, on four voices per vector.
+    using F = orvsimd::FloatBatch;
+    static_assert (numVoices % orvsimd::width == 0, "whole vectors of voices");
+    for (int v = 0; v < numVoices; v += orvsimd::width)
+    {
+        F left0 = F::load_unaligned (sectionOut0 + v), left1 = F::load_unaligned (sectionOut1 + v);
+        F right0 = left0, right1 = left1;
+        if (layer.unison)
+        {
+            const F mainGain (layer.mainGain);
+            left0 = right0 = left0 * mainGain;
+            left1 = right1 = left1 * mainGain;
+            for (int j = 0; j < layer.unisonCount; ++j)
+            {
+                const F s0 = F::load_unaligned (sectionOut0 + (j + 1) * numVoices + v);
+                const F s1 = F::load_unaligned (sectionOut1 + (j + 1) * numVoices + v);
+                const bool even = (j & 1) == 0;
+                const F gainLeft (even ? layer.nearGain : layer.farGain);
+                const F gainRight (even ? layer.farGain : layer.nearGain);
+                left0 = left0 + s0 * gainLeft;
+                right0 = right0 + s0 * gainRight;
+                left1 = left1 + s1 * gainLeft;
+                right1 = right1 + s1 * gainRight;
+            }
+        }
+        left0.store_unaligned (mixLeft0 + v);
+        right0.store_unaligned (mixRight0 + v);
+        left1.store_unaligned (mixLeft1 + v);
+        right1.store_unaligned (mixRight1 + v);
+    }
+}
+
+void VoiceBatchRenderer::shapeSectionMix (const SynthVoice::LayerSample& layer) noexcept
+{
+    // The filter's twice-rate inputs. With the tone shelf bypassed (the layer's setting) that is
+    // the mix times the drive, done on the rows; else each voice runs its shelf
+    // (SynthVoice::shapeSections).
+    auto& in = filterInputs;
+    if (! layer.toneOn)
+    {
+        using F = orvsimd::FloatBatch;
+        const F drive (layer.drive);
+        for (int v = 0; v < numVoices; v += orvsimd::width)
+        {
+            (F::load_unaligned (mixLeft0 + v) * drive).store_unaligned (in.leftA + v);
+            (F::load_unaligned (mixLeft1 + v) * drive).store_unaligned (in.leftB + v);
+            (F::load_unaligned (mixRight0 + v) * drive).store_unaligned (in.rightA + v);
+            (F::load_unaligned (mixRight1 + v) * drive).store_unaligned (in.rightB + v);
+        }
+        return;
+    }
+    for (int i = 0; i < numVoices; ++i)
+        if ((active >> i) & 1u)
+        {
+            float shaped[4];
+            voices[i]->shapeSections (layer, controls[i], { mixLeft0[i], mixRight0[i], mixLeft1[i], mixRight1[i] },
+                                      shaped);
+            in.leftA[i] = shaped[0];
+            in.leftB[i] = shaped[1];
+            in.rightA[i] = shaped[2];
+            in.rightB[i] = shaped[3];
+        }
 }
 
 void VoiceBatchRenderer::runFilters() noexcept
@@ -150,12 +248,6 @@ void VoiceBatchRenderer::runFilters() noexcept
     in.highPassHz = m.hpCutoffHz;
     for (int i = 0; i < numVoices; ++i)
         if ((active >> i) & 1u)
-        {
-            in.leftA[i] = filterInput[i][0];
-            in.leftB[i] = filterInput[i][1];
-            in.rightA[i] = filterInput[i][2];
-            in.rightB[i] = filterInput[i][3];
             in.cutoffControl[i] = controls[i].cutoffControl;
-        }
     filters.process (in, active, filterOutputs);
 }

@@ -49,19 +49,25 @@ private:
     void loadVoice (int index) noexcept;
     void storeVoice (int index) noexcept;
     bool renderAlone (int index, float& left, float& right) noexcept;
-    void runSections() noexcept;
+    void runSections (const SynthVoice::LayerSample& layer) noexcept;
+    void mixSectionRows (const SynthVoice::LayerSample& layer) noexcept;
+    void shapeSectionMix (const SynthVoice::LayerSample& layer) noexcept;
     void runFilters() noexcept;
 
     SynthVoice* voices[numVoices] {};
     uint32_t active = 0;
     uint32_t inBatches = 0;   // voices whose states are held by the batches
     SynthVoice::SampleControls controls[numVoices];
-    float filterInput[numVoices][4] {};
+    // The voices' section inputs and section mixes as rows, one entry per voice (stale for voices
+    // that are not rendering).
+    float voicePitch[numVoices] {}, voiceVco1Offset[numVoices] {}, voiceVco2Offset[numVoices] {};
+    float voiceCrossMod[numVoices] {}, voiceWidth[numVoices] {};
+    float mixLeft0[numVoices] {}, mixRight0[numVoices] {}, mixLeft1[numVoices] {}, mixRight1[numVoices] {};
     VoiceFilterBatch filters;
     VoiceFilterBatch::Inputs filterInputs;
     VoiceFilterBatch::Outputs filterOutputs;
     // The oscillator sections: section k of voice i in lane k * numVoices + i, with its inputs
-    // and its two outputs at that index.
+    // and its two outputs at that index, so section k of all voices is one row of numVoices.
     static constexpr int numLanes = SynthVoice::numSections * numVoices;
     static_assert (numLanes <= VcoSectionBatch::maxLanes && VcoSectionBatch::voicesPerGroup == numVoices);
     std::unique_ptr<VcoSectionBatch> sections;

@@ -9,7 +9,7 @@ VoiceFilterBatch::VoiceFilterBatch (Path preferred) noexcept : path (orvcpu::cho
 {
     const HalfBandDecimator decimator;
     const OnePoleFilter highPass;
-    for (int v = 0; v < maxVoices; ++v)
+    for (int v = 0; v < setUpVoices; ++v)
     {
         sampleRate[v] = 44100.0f;
         inverseSampleRate[v] = 1.0f / 44100.0f;
@@ -20,6 +20,8 @@ VoiceFilterBatch::VoiceFilterBatch (Path preferred) noexcept : path (orvcpu::cho
         maximumCutoff[v] = 0.75f * 44100.0f / 4.0f;
         cutoff[v] = g[v] = k[v] = 0.0f;
         inputGain[v] = 1.0f;
+        if (v >= maxVoices)
+            continue;   // set-up padding: never active
         slope[v] = 0;
         highPassSampleRate[v] = highPass.sampleRate;
         highPassCutoff[v] = highPass.cutoff;
@@ -55,6 +57,7 @@ void VoiceFilterBatch::loadVoice (int voice, const LadderFilter& ladder, const H
     highPassSampleRate[v] = highPass.sampleRate;
     highPassCutoff[v] = highPass.cutoff;
     highPassG[v] = highPass.G;
+    highPassAtCheckedHz &= ~(1u << v);
 
     for (int ch = 0; ch < 2; ++ch)
     {
@@ -149,7 +152,15 @@ void VoiceFilterBatch::clearVoice (int voice) noexcept
 void VoiceFilterBatch::updateHighPass (uint32_t activeVoiceMask, float hz) noexcept
 {
     // G is recomputed (std::tan in double, as OnePoleFilter does) only for voices whose cutoff
-    // differs, and once per distinct sample rate.
+    // differs, and once per distinct sample rate. Voices known to be at hz are not looked at.
+    if (hz != highPassCheckedHz)
+    {
+        highPassCheckedHz = hz;
+        highPassAtCheckedHz = 0;
+    }
+    if ((activeVoiceMask & ~highPassAtCheckedHz) == 0)
+        return;
+    highPassAtCheckedHz |= activeVoiceMask;
     OnePoleFilter designer;
     bool designed = false;
     for (int v = 0; v < maxVoices; ++v)
@@ -186,16 +197,9 @@ void VoiceFilterBatch::process (const Inputs& in, uint32_t activeVoiceMask, Outp
     int wideCount = 0, narrowCount = 0;
     if (path == Path::avx2)
     {
-        // Voices 0 to 7 set up on eight lanes when both halves have work, and two pairs per
-        // vector where both have work; a lone half or pair runs on the four-lane kernels, which do
-        // it for less.
-        const uint32_t low = activeVoiceMask & 15u, middle = (activeVoiceMask >> 4) & 15u;
-        if (low != 0 && middle != 0)
-            setUpGroupAvx2 (0, low | (middle << 4), in);
-        else if (low != 0 || middle != 0)
-            setUpGroupSse2 (low != 0 ? 0 : 1, low | middle, in);
-        if (const uint32_t last = activeVoiceMask >> 8)
-            setUpGroupSse2 (2, last, in);
+        // Two pairs per vector where both have work; a lone pair runs on the four-lane kernel,
+        // which does it for less.
+        setUpAvx2 (activeVoiceMask, in);
         for (int j = 0; j < maxVoices / 4; ++j)
         {
             const uint32_t both = (pairs >> (2 * j)) & 3u;
@@ -209,9 +213,7 @@ void VoiceFilterBatch::process (const Inputs& in, uint32_t activeVoiceMask, Outp
     }
     else
     {
-        for (int group = 0; group < maxVoices / 4; ++group)
-            if (const uint32_t groupMask = (activeVoiceMask >> (4 * group)) & 15u)
-                setUpGroupSse2 (group, groupMask, in);
+        setUpSse2 (activeVoiceMask, in);
         for (int j = 0; j < maxVoices / 2; ++j)
             if ((pairs & (1u << j)) != 0)
                 narrow[narrowCount++] = j;
@@ -219,9 +221,9 @@ void VoiceFilterBatch::process (const Inputs& in, uint32_t activeVoiceMask, Outp
     filterVectorsSse2 (narrow, narrowCount, in, activeVoiceMask, out);
 }
 
-void VoiceFilterBatch::setUpGroupSse2 (int group, uint32_t groupMask, const Inputs& in) noexcept
+void VoiceFilterBatch::setUpSse2 (uint32_t activeVoiceMask, const Inputs& in) noexcept
 {
-    VoiceFilterKernel<xsimd::sse2>::setUpGroup (*this, group, groupMask, in);
+    VoiceFilterKernel<xsimd::sse2>::setUpVoices (*this, activeVoiceMask, in);
 }
 
 void VoiceFilterBatch::filterVectorsSse2 (const int* vectors, int count, const Inputs& in, uint32_t activeVoiceMask,

@@ -22,7 +22,7 @@ class HalfBandDecimator;
 // lane 2v + 1 its right. The kernels run on SSE2 vectors (four lanes: a pair of voices, set-up on
 // four voices at a time) or, when the processor has AVX2, on AVX2 vectors (eight lanes: four
 // voices, set-up on eight). On the AVX2 path a vector with only one active voice pair runs that
-// pair on SSE2, which costs less. Both paths give the same bits. Vectors with no active voice are
+// pair on SSE2, which costs less. The set-up of all voices runs in one pass. Both paths give the same bits. Vectors with no active voice are
 // skipped; inactive voices keep every part of their state.
 //
 // The ladder's lanes 2 and 3, which only ever carry zeros in the voice path, are not held:
@@ -42,7 +42,7 @@ public:
         // Per voice: the two twice-rate samples of each channel, already driven, and the cutoff
         // control.
         float leftA[maxVoices] {}, leftB[maxVoices] {}, rightA[maxVoices] {}, rightB[maxVoices] {};
-        float cutoffControl[maxVoices] {};
+        float cutoffControl[VoiceFilterLanes::setUpVoices] {};   // entries past maxVoices stay 0
         // Shared by the layer.
         float resonance = 0.0f;
         int slope = 0;
@@ -80,12 +80,15 @@ private:
 
     // The kernels' entry points, one set per path (see VoiceFilterKernel.h); the AVX2 ones are
     // defined in VoiceFilterBatchAvx2.cpp, the only code built for AVX2.
-    void setUpGroupSse2 (int group, uint32_t groupMask, const Inputs& in) noexcept;
+    void setUpSse2 (uint32_t activeVoiceMask, const Inputs& in) noexcept;
     void filterVectorsSse2 (const int* vectors, int count, const Inputs& in, uint32_t activeVoiceMask,
                             Outputs& out) noexcept;
-    void setUpGroupAvx2 (int group, uint32_t groupMask, const Inputs& in) noexcept;
+    void setUpAvx2 (uint32_t activeVoiceMask, const Inputs& in) noexcept;
     void filterVectorsAvx2 (const int* vectors, int count, const Inputs& in, uint32_t activeVoiceMask,
                             Outputs& out) noexcept;
 
     Path path;
+    // Voices whose high-pass is known to be tuned to highPassCheckedHz (bit v = voice v).
+    float highPassCheckedHz = -1.0f;
+    uint32_t highPassAtCheckedHz = 0;
 };

@@ -8,9 +8,9 @@
 #error "this file must be compiled with -mavx2 -mno-fma"
 #endif
 
-void VoiceFilterBatch::setUpGroupAvx2 (int group, uint32_t groupMask, const Inputs& in) noexcept
+void VoiceFilterBatch::setUpAvx2 (uint32_t activeVoiceMask, const Inputs& in) noexcept
 {
-    VoiceFilterKernel<xsimd::avx2>::setUpGroup (*this, group, groupMask, in);
+    VoiceFilterKernel<xsimd::avx2>::setUpVoices (*this, activeVoiceMask, in);
 }
 
 void VoiceFilterBatch::filterVectorsAvx2 (const int* vectors, int count, const Inputs& in, uint32_t activeVoiceMask,

@@ -9,13 +9,13 @@
 
 // The vector kernels of VoiceFilterBatch, written once over the xsimd architecture.
 //
-// VoiceFilterBatch's entry points, one set per path (setUpGroupSse2 / setUpGroupAvx2 and
-// filterVectorsSse2 / filterVectorsAvx2), call setUpGroup and filterVectors: a set-up group is as many voices as a vector has
-// lanes, starting at voice group * lanes (the group lies within the voices); groupMask has bit i
-// for voice group * lanes + i, at least one set. A filter
-// vector j covers lanes j * lanes to (j + 1) * lanes - 1; `vectors` lists `count` of them, each
-// with at least one voice set in activeVoiceMask; outputs are written for their voices only. The
-// AVX2 ones execute AVX2 instructions: call them only when the processor has AVX2.
+// VoiceFilterBatch's entry points, one set per path (setUpSse2 / setUpAvx2 and filterVectorsSse2 /
+// filterVectorsAvx2), call setUpVoices and filterVectors. The set-up runs on groups of as many
+// voices as a vector has lanes (group n starts at voice n * lanes); groups with no active voice
+// are skipped. A filter vector j covers lanes j * lanes to (j + 1) * lanes - 1; `vectors` lists
+// `count` of them, each with at least one voice set in activeVoiceMask; outputs are written for
+// their voices only. The AVX2 ones execute AVX2 instructions: call them only when the processor
+// has AVX2.
 //
 // Only VoiceFilterBatch.cpp (SSE2) and VoiceFilterBatchAvx2.cpp (compiled for AVX2) include this
 // file. The templates live in an anonymous namespace, so each of them gets private copies: no
@@ -145,67 +145,118 @@ struct VoiceFilterKernel
         return (float) (int32_t) ((uint32_t) seed & 0x7FFFFFFFu) * 4.656612873077393e-10f;
     }
 
-    static void setUpGroup (VoiceFilterLanes& st, int group, uint32_t groupMask,
-                            const VoiceFilterBatch::Inputs& in) noexcept
+#define ORV_FOR_EACH(i) for (size_t i = 0; i < K; ++i)
+
+    // The set-up of K groups at once, step by step across the groups: each group's set-up is one
+    // long serial chain (power, two jitter sines, tangent), so running the chains side by side
+    // lets the processor overlap them.
+    template <size_t K>
+    static void setUpGroups (VoiceFilterLanes& st, const int* groups, const uint32_t* groupMasks,
+                             const VoiceFilterBatch::Inputs& in) noexcept
     {
-        const int v0 = width * group;
-        const Mask active = orvsimd::maskOfBits<Arch> ((int) groupMask);
-        const F rate = F::load_aligned (st.inverseSampleRate + v0);
-        const F oldPhase1 = F::load_aligned (st.jitterPhase1 + v0);
-        const F oldPhase2 = F::load_aligned (st.jitterPhase2 + v0);
-
+        int v0[K];
+        Mask active[K];
+        F rate[K], oldPhase1[K], oldPhase2[K], c[K], phase1[K], phase2[K];
+        Mask wrap1[K], wrap2[K];
         const F twoPi (6.2831855f);
-        const F control = F::load_unaligned (in.cutoffControl + v0);
-        const F exponent = (control * F (111.0f) - F (48.0f)) * F (1.0f / 12.0f);
-        F c = orvsimd::fastPow2 (exponent) * (F (440.0f) / F::load_aligned (st.oversampling + v0));
-        const F maxCutoff = F::load_aligned (st.maximumCutoff + v0);
-        c = xsimd::select (c > maxCutoff, maxCutoff, c);
-
-        F phase1 = oldPhase1 + c * F (0.4f) * F::load_aligned (st.jitterRate1 + v0) * rate;
-        c = c + F (0.001f) * c * orvsimd::approxSine (twoPi * phase1);
-        const Mask wrap1 = phase1 >= F (1.0f);
-        phase1 = xsimd::select (wrap1, phase1 - F (1.0f), phase1);
-
-        F phase2 = oldPhase2 + c * F (0.95f) * F::load_aligned (st.jitterRate2 + v0) * rate;
-        c = c + F (0.002f) * c * orvsimd::approxSine (twoPi * phase2);
-        const Mask wrap2 = phase2 >= F (1.0f);
-        phase2 = xsimd::select (wrap2, phase2 - F (1.0f), phase2);
-
-        c = xsimd::select (c < F (0.0f), F (0.0f), c);
-        const F w = c * rate;
-        const F theta = xsimd::select (w > F (0.99f), F (3.1101767570144574f),
-                                       orvsimd::multiplyThroughDouble (w, 3.141592653589793));
-        const F gain = orvsimd::sinePolynomial (theta - F (3.14159265f))
-                     / orvsimd::sinePolynomial (theta - F (1.57079633f));
-
-        xsimd::select (active, phase1, oldPhase1).store_aligned (st.jitterPhase1 + v0);
-        xsimd::select (active, phase2, oldPhase2).store_aligned (st.jitterPhase2 + v0);
-        xsimd::select (active, c, F::load_aligned (st.cutoff + v0)).store_aligned (st.cutoff + v0);
-        xsimd::select (active, gain, F::load_aligned (st.g + v0)).store_aligned (st.g + v0);
+        ORV_FOR_EACH (i)
+        {
+            v0[i] = width * groups[i];
+            active[i] = orvsimd::maskOfBits<Arch> ((int) groupMasks[i]);
+            rate[i] = F::load_aligned (st.inverseSampleRate + v0[i]);
+            oldPhase1[i] = F::load_aligned (st.jitterPhase1 + v0[i]);
+            oldPhase2[i] = F::load_aligned (st.jitterPhase2 + v0[i]);
+        }
+        ORV_FOR_EACH (i)
+        {
+            const F control = F::load_unaligned (in.cutoffControl + v0[i]);
+            const F exponent = (control * F (111.0f) - F (48.0f)) * F (1.0f / 12.0f);
+            c[i] = orvsimd::fastPow2 (exponent) * (F (440.0f) / F::load_aligned (st.oversampling + v0[i]));
+        }
+        ORV_FOR_EACH (i)
+        {
+            const F maxCutoff = F::load_aligned (st.maximumCutoff + v0[i]);
+            c[i] = xsimd::select (c[i] > maxCutoff, maxCutoff, c[i]);
+            phase1[i] = oldPhase1[i] + c[i] * F (0.4f) * F::load_aligned (st.jitterRate1 + v0[i]) * rate[i];
+        }
+        ORV_FOR_EACH (i)
+        {
+            c[i] = c[i] + F (0.001f) * c[i] * orvsimd::approxSine (twoPi * phase1[i]);
+            wrap1[i] = phase1[i] >= F (1.0f);
+            phase1[i] = xsimd::select (wrap1[i], phase1[i] - F (1.0f), phase1[i]);
+            phase2[i] = oldPhase2[i] + c[i] * F (0.95f) * F::load_aligned (st.jitterRate2 + v0[i]) * rate[i];
+        }
+        ORV_FOR_EACH (i)
+        {
+            c[i] = c[i] + F (0.002f) * c[i] * orvsimd::approxSine (twoPi * phase2[i]);
+            wrap2[i] = phase2[i] >= F (1.0f);
+            phase2[i] = xsimd::select (wrap2[i], phase2[i] - F (1.0f), phase2[i]);
+            c[i] = xsimd::select (c[i] < F (0.0f), F (0.0f), c[i]);
+        }
+        ORV_FOR_EACH (i)
+        {
+            const F w = c[i] * rate[i];
+            const F theta = xsimd::select (w > F (0.99f), F (3.1101767570144574f),
+                                           orvsimd::multiplyThroughDouble (w, 3.141592653589793));
+            const F gain = orvsimd::sinePolynomial (theta - F (3.14159265f))
+                         / orvsimd::sinePolynomial (theta - F (1.57079633f));
+            const int v = v0[i];
+            xsimd::select (active[i], phase1[i], oldPhase1[i]).store_aligned (st.jitterPhase1 + v);
+            xsimd::select (active[i], phase2[i], oldPhase2[i]).store_aligned (st.jitterPhase2 + v);
+            xsimd::select (active[i], c[i], F::load_aligned (st.cutoff + v)).store_aligned (st.cutoff + v);
+            xsimd::select (active[i], gain, F::load_aligned (st.g + v)).store_aligned (st.g + v);
+        }
 
         // A finished jitter cycle draws the next rate from the voice's own noise, first for the
         // first jitter, then for the second, as the scalar set-up does.
-        const uint32_t redraw1 = (uint32_t) orvsimd::laneBits<Arch> (wrap1) & groupMask;
-        const uint32_t redraw2 = (uint32_t) orvsimd::laneBits<Arch> (wrap2) & groupMask;
-        for (uint32_t bits = redraw1; bits != 0; bits &= bits - 1)
-        {
-            const int v = v0 + __builtin_ctz (bits);
-            st.jitterRate1[v] = 0.1f + 0.4f * nextUnipolar (st.noise[v].generator.seed);
-        }
-        for (uint32_t bits = redraw2; bits != 0; bits &= bits - 1)
-        {
-            const int v = v0 + __builtin_ctz (bits);
-            st.jitterRate2[v] = 0.01f + 1.9f * nextUnipolar (st.noise[v].generator.seed);
-        }
-
         const float resonanceGain = in.resonance * 4.4444447f;
         const float driveGain = 1.0f + 0.6f * in.resonance;
-        for (uint32_t bits = groupMask; bits != 0; bits &= bits - 1)
+        ORV_FOR_EACH (i)
         {
-            const int v = v0 + __builtin_ctz (bits);
-            st.k[v] = resonanceGain;
-            st.inputGain[v] = driveGain;
-            st.slope[v] = in.slope;
+            const uint32_t redraw1 = (uint32_t) orvsimd::laneBits<Arch> (wrap1[i]) & groupMasks[i];
+            const uint32_t redraw2 = (uint32_t) orvsimd::laneBits<Arch> (wrap2[i]) & groupMasks[i];
+            for (uint32_t bits = redraw1; bits != 0; bits &= bits - 1)
+            {
+                const int v = v0[i] + __builtin_ctz (bits);
+                st.jitterRate1[v] = 0.1f + 0.4f * nextUnipolar (st.noise[v].generator.seed);
+            }
+            for (uint32_t bits = redraw2; bits != 0; bits &= bits - 1)
+            {
+                const int v = v0[i] + __builtin_ctz (bits);
+                st.jitterRate2[v] = 0.01f + 1.9f * nextUnipolar (st.noise[v].generator.seed);
+            }
+            const int v = v0[i];
+            xsimd::select (active[i], F (resonanceGain), F::load_aligned (st.k + v)).store_aligned (st.k + v);
+            xsimd::select (active[i], F (driveGain), F::load_aligned (st.inputGain + v)).store_aligned (st.inputGain + v);
+            for (uint32_t bits = groupMasks[i]; bits != 0; bits &= bits - 1)
+                st.slope[v + __builtin_ctz (bits)] = in.slope;
+        }
+    }
+
+    // The set-up of every voice in activeVoiceMask (bit v = voice v, below maxVoices): the groups
+    // of `width` voices that have an active voice, all in one pass.
+    static void setUpVoices (VoiceFilterLanes& st, uint32_t activeVoiceMask, const VoiceFilterBatch::Inputs& in) noexcept
+    {
+        constexpr size_t groupCount = (size_t) (VoiceFilterLanes::setUpVoices / width);
+        int groups[groupCount];
+        uint32_t masks[groupCount];
+        size_t count = 0;
+        for (int group = 0; group * width < VoiceFilterLanes::maxVoices; ++group)
+            if (const uint32_t m = (activeVoiceMask >> (width * group)) & ((1u << width) - 1u))
+            {
+                groups[count] = group;
+                masks[count] = m;
+                ++count;
+            }
+        switch (count)
+        {
+            case 1: setUpGroups<1> (st, groups, masks, in); break;
+            case 2: setUpGroups<2> (st, groups, masks, in); break;
+            case 3:
+                if constexpr (groupCount >= 3)
+                    setUpGroups<3> (st, groups, masks, in);
+                break;
+            default: break;
         }
     }
 
@@ -215,8 +266,6 @@ struct VoiceFilterKernel
         LadderLanes ladder;
         F firstIn[4], firstOut[4], secondIn[2], secondOut[2], highPass;
     };
-
-#define ORV_FOR_EACH(i) for (size_t i = 0; i < K; ++i)
 
     template <size_t K>
     static void processVectors (VoiceFilterLanes& st, const int* vectors, const VoiceFilterBatch::Inputs& in,

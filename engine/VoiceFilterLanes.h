@@ -11,20 +11,23 @@ struct VoiceFilterLanes
 {
     static constexpr int maxVoices = 12;
     static constexpr int lanes = 2 * maxVoices;
+    // The per-voice set-up arrays run to a whole number of eight-lane vectors; the voices past
+    // maxVoices are never active and only keep finite values for the lanes that compute them.
+    static constexpr int setUpVoices = 16;
 
     // Per voice.
-    alignas (32) float sampleRate[maxVoices];
-    alignas (32) float inverseSampleRate[maxVoices];
-    alignas (32) float jitterRate1[maxVoices];
-    alignas (32) float jitterRate2[maxVoices];
-    alignas (32) float jitterPhase1[maxVoices];
-    alignas (32) float jitterPhase2[maxVoices];
-    alignas (32) float oversampling[maxVoices];
-    alignas (32) float maximumCutoff[maxVoices];
-    alignas (32) float cutoff[maxVoices];
-    alignas (32) float g[maxVoices];
-    alignas (32) float k[maxVoices];
-    alignas (32) float inputGain[maxVoices];
+    alignas (32) float sampleRate[setUpVoices];
+    alignas (32) float inverseSampleRate[setUpVoices];
+    alignas (32) float jitterRate1[setUpVoices];
+    alignas (32) float jitterRate2[setUpVoices];
+    alignas (32) float jitterPhase1[setUpVoices];
+    alignas (32) float jitterPhase2[setUpVoices];
+    alignas (32) float oversampling[setUpVoices];
+    alignas (32) float maximumCutoff[setUpVoices];
+    alignas (32) float cutoff[setUpVoices];
+    alignas (32) float g[setUpVoices];
+    alignas (32) float k[setUpVoices];
+    alignas (32) float inputGain[setUpVoices];
     int slope[maxVoices];
     // The ladder's jitter noise.
     NoiseSlot noise[maxVoices];
