@@ -67,7 +67,6 @@ public:
                                               // the layer's unisonOffset
         float vco1Offset = 0.0f, vco2Offset = 0.0f, crossMod = 0.0f, pulseWidth = 0.0f;
         int sections = 1;                     // sounding sections: 1, or 1 + the unison ones
-        bool unison = false;
         float drive = 0.0f;                   // filter input gain
         float cutoffControl = 0.0f;
         float gain = 0.0f;                    // amplifier: envelope times level

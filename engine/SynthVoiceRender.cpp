@@ -233,7 +233,6 @@ void SynthVoice::beginSample (const LayerSample& s, SampleControls& c)
 
     // The main section's pitch; in "UNISON" mode the detuned sections sound beside it.
     c.pitch = pitch;
-    c.unison = s.unison;
     c.sections = 1 + s.unisonCount;
 
     // The filter's control: cutoff with its modulations.
@@ -288,7 +287,7 @@ SynthVoice::SectionMix SynthVoice::mixSections (const LayerSample& s, const Samp
     // 7. Section mix: the main section in the middle, the unison ones alternately to each side.
     // VoiceBatchRenderer::mixSectionRows does the same on the voices of a layer at once.
     SectionMix mix { out0[0], out0[0], out1[0], out1[0] };
-    if (c.unison)
+    if (s.unison)
     {
         mix.left0 *= s.mainGain; mix.right0 *= s.mainGain;
         mix.left1 *= s.mainGain; mix.right1 *= s.mainGain;
