@@ -3,6 +3,11 @@
 // voice signal path that alters a single bit fails here. When a change of sound is intended, run
 //   ORV_REWRITE_GOLDEN=1 orv_tests --gtest_filter='GoldenRender*'
 // which rewrites the file in the source tree; review and commit it with the change.
+//
+// A change that is meant to sound the same but not bit for bit (a cheaper approximation) is held
+// against tests/golden/kept-renders.bin.gz instead: the same programs' samples as rendered before
+// the change, which every render must stay within 120 dB of. Record them before such a change with
+//   ORV_KEEP_RENDERS=1 orv_tests --gtest_filter='GoldenRender.ProgramsStayWithin120dBOfKeptRenders'
 #include "RenderTestSupport.h"
 #include "engine/CpuFeatures.h"
 #include "engine/VoiceBatchRenderer.h"
@@ -23,6 +28,7 @@ constexpr int goldenBlock = 256;
 constexpr int goldenSamples = 19200; // 0.4 s
 
 const char* goldenFile() { return ORV_TEST_SOURCE_DIR "/golden/voice-renders.txt"; }
+const char* keptRendersFile() { return ORV_TEST_SOURCE_DIR "/golden/kept-renders.bin.gz"; }
 
 struct GoldenProgram
 {
@@ -201,6 +207,54 @@ std::map<std::string, std::string> readGolden()
             m[name] = hash;
     return m;
 }
+// The kept renders: per program its name, its sample count and both channels' samples as
+// little-endian floats, compressed.
+void writeKeptRenders (const std::vector<std::pair<std::string, orvtest::Channels>>& renders)
+{
+    juce::MemoryOutputStream raw;
+    for (const auto& [name, channels] : renders)
+    {
+        raw.writeString (name);
+        raw.writeInt ((int) channels[0].size());
+        for (size_t ch = 0; ch < 2; ++ch)
+            for (float x : channels[ch])
+                raw.writeFloat (x);
+    }
+    juce::File file (keptRendersFile());
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    ASSERT_TRUE (out.openedOk());
+    juce::GZIPCompressorOutputStream zipped (out, 9);
+    zipped.write (raw.getData(), raw.getDataSize());
+}
+
+std::map<std::string, orvtest::Channels> readKeptRenders()
+{
+    std::map<std::string, orvtest::Channels> renders;
+    juce::FileInputStream file { juce::File (keptRendersFile()) };
+    if (! file.openedOk())
+        return renders;
+    juce::GZIPDecompressorInputStream in (file);
+    juce::MemoryBlock data;
+    in.readIntoMemoryBlock (data);
+    juce::MemoryInputStream raw (data, false);
+    while (! raw.isExhausted())
+    {
+        const auto name = raw.readString().toStdString();
+        const int count = raw.readInt();
+        if (count <= 0 || (size_t) count * 8 > (size_t) raw.getNumBytesRemaining())
+            break;
+        orvtest::Channels channels (2);
+        for (auto& channel : channels)
+        {
+            channel.resize ((size_t) count);
+            for (auto& x : channel)
+                x = raw.readFloat();
+        }
+        renders[name] = std::move (channels);
+    }
+    return renders;
+}
 } // namespace
 
 TEST (GoldenRender, ProgramsRenderExactlyAsRecorded)
@@ -229,6 +283,51 @@ TEST (GoldenRender, ProgramsRenderExactlyAsRecorded)
     {
         std::ofstream (goldenFile()) << rewritten.str();
         std::cout << "rewrote " << goldenFile() << "\n";
+    }
+}
+
+// Every program within 120 dB of its render as kept from before the last change that was meant to
+// keep the sound, on the widest kernels and on the SSE2 ones.
+TEST (GoldenRender, ProgramsStayWithin120dBOfKeptRenders)
+{
+    if (std::getenv ("ORV_KEEP_RENDERS") != nullptr)
+    {
+        std::vector<std::pair<std::string, orvtest::Channels>> renders;
+        for (const auto& program : programs())
+            renders.emplace_back (program.name, renderProgram (program));
+        writeKeptRenders (renders);
+        std::cout << "kept the renders in " << keptRendersFile() << "\n";
+        return;
+    }
+
+    struct RestoreDefault
+    {
+        ~RestoreDefault() { orvcpu::setAvx2Allowed (true); }
+    } restore;
+
+    const auto kept = readKeptRenders();
+    for (const bool wide : { true, false })
+    for (const auto& program : programs())
+    {
+        SCOPED_TRACE (wide ? "widest kernels" : "SSE2 kernels");
+        orvcpu::setAvx2Allowed (wide);
+        const auto it = kept.find (program.name);
+        ASSERT_NE (it, kept.end()) << program.name << " has no kept render";
+        const auto out = renderProgram (program);
+        ASSERT_EQ (out[0].size(), it->second[0].size()) << program.name;
+
+        double signal = 0.0, difference = 0.0;
+        for (size_t ch = 0; ch < 2; ++ch)
+            for (size_t n = 0; n < out[ch].size(); ++n)
+            {
+                const double reference = it->second[ch][n];
+                const double d = (double) out[ch][n] - reference;
+                signal += reference * reference;
+                difference += d * d;
+            }
+        ASSERT_GT (signal, 0.0) << program.name;
+        EXPECT_LT (difference, signal * 1.0e-12)
+            << program.name << ": " << 10.0 * std::log10 ((difference + 1.0e-300) / signal) << " dB from the kept render";
     }
 }
 
