@@ -6,13 +6,12 @@
 
 namespace
 {
-// Pade approximation of tanh(a) / a as numerator and denominator.
+// Pade approximation of tanh(a) / a as numerator and denominator, in Horner form.
 inline void tanhRatioParts (float a, float& num, float& den) noexcept
 {
     const float a2 = a * a;
-    const float a4 = a2 * a2;
-    num = a4 + 105.0f * a2 + 945.0f;
-    den = 15.0f * a4 + 420.0f * a2 + 945.0f;
+    num = a2 * (a2 + 105.0f) + 945.0f;
+    den = a2 * (15.0f * a2 + 420.0f) + 945.0f;
 }
 
 // A stage's linearised saturation gain gs = num / den - 0.045 of a = m s + 0.045 (slightly
@@ -98,15 +97,18 @@ struct LadderState
 };
 
 // One sub-sample on all lanes, on a local copy of the states so the compiler keeps them in
-// registers and needs no aliasing checks between input, output and the states.
+// registers and needs no aliasing checks between input, output and the states. zeroInput: the
+// input is 0 on every lane (the zero-stuffed sub-samples), which drops its products.
+template <bool zeroInput>
 __attribute__ ((always_inline)) inline void tickLanes (LadderState& st, const float (&input)[LadderFilter::lanes],
                                                        float (&output)[LadderFilter::lanes], float g, float k,
                                                        float inputGain, bool twelveDb) noexcept
 {
     for (int i = 0; i < LadderFilter::lanes; ++i)
     {
-        const float x = input[i];
-        const float u0 = 0.5f * (x + st.previousInput[i]) - k * st.s4[i];
+        const float x = zeroInput ? 0.0f : input[i];
+        const float u0 = zeroInput ? 0.5f * st.previousInput[i] - k * st.s4[i]
+                                   : 0.5f * (x + st.previousInput[i]) - k * st.s4[i];
         st.previousInput[i] = x;
 
         // Input stage gain g0 = n0 / d0; y4 is solved with d0 multiplied through so it does not
@@ -127,14 +129,14 @@ __attribute__ ((always_inline)) inline void tickLanes (LadderState& st, const fl
         const float a4 = g * g3 * h4;
 
         const float gamma = a1 * a2 * a3 * a4;    // d0 times the loop gain
-        const float sigma = h4 * st.s4[i] + a4 * h3 * st.s3[i] + a4 * a3 * h2 * st.s2[i] + a4 * a3 * a2 * h1 * st.s1[i];
-        const float y4 = (gamma * x + sigma * d0) / (d0 + k * gamma);
+        const float sigma = h4 * st.s4[i] + a4 * (h3 * st.s3[i] + a3 * (h2 * st.s2[i] + a2 * (h1 * st.s1[i])));
+        const float y4 = zeroInput ? sigma * d0 / (d0 + k * gamma) : (gamma * x + sigma * d0) / (d0 + k * gamma);
 
         // The stage outputs are linear in y4 (z = A + B y4); their parts are formed while the
         // division for y4 is still running, so the stages need not wait on each other afterwards.
         const float p1 = h1 * g1, p2 = h2 * g2, p3 = h3 * g3;
-        const float A0 = g0 * inputGain * x, B0 = -g0 * k;
-        const float A1 = (g * A0 + st.s1[i]) * p1, B1 = g * B0 * p1;
+        const float A0 = zeroInput ? 0.0f : g0 * inputGain * x, B0 = -g0 * k;
+        const float A1 = zeroInput ? st.s1[i] * p1 : (g * A0 + st.s1[i]) * p1, B1 = g * B0 * p1;
         const float A2 = (g * A1 + st.s2[i]) * p2, B2 = g * B1 * p2;
         const float A3 = (g * A2 + st.s3[i]) * p3, B3 = g * B2 * p3;
         const float z0 = A0 + B0 * y4;
@@ -174,7 +176,7 @@ void LadderFilter::tick (const float (&input)[lanes], float (&output)[lanes]) no
 {
     LadderState st;
     loadState (*this, st);
-    tickLanes (st, input, output, g, k, inputGain, slope == 1);
+    tickLanes<false> (st, input, output, g, k, inputGain, slope == 1);
     storeState (*this, st);
 }
 
@@ -193,8 +195,10 @@ void LadderFilter::process (HalfBandDecimator& decimator, float leftA, float lef
     LadderState st;
     loadState (*this, st);
     const bool twelveDb = slope == 1;
-    for (int n = 0; n < 4; ++n)
-        tickLanes (st, in[n], out[n], g, k, inputGain, twelveDb);
+    tickLanes<false> (st, in[0], out[0], g, k, inputGain, twelveDb);
+    tickLanes<true> (st, in[1], out[1], g, k, inputGain, twelveDb);
+    tickLanes<false> (st, in[2], out[2], g, k, inputGain, twelveDb);
+    tickLanes<true> (st, in[3], out[3], g, k, inputGain, twelveDb);
     storeState (*this, st);
 
     outLeft = decimator.decimate (0, out[0][0], out[1][0], out[2][0], out[3][0]);

@@ -63,9 +63,8 @@ struct VoiceFilterKernel
     __attribute__ ((always_inline)) static void tanhRatioParts (F a, F& num, F& den) noexcept
     {
         const F a2 = a * a;
-        const F a4 = a2 * a2;
-        num = a4 + F (105.0f) * a2 + F (945.0f);
-        den = F (15.0f) * a4 + F (420.0f) * a2 + F (945.0f);
+        num = a2 * (a2 + F (105.0f)) + F (945.0f);
+        den = a2 * (F (15.0f) * a2 + F (420.0f)) + F (945.0f);
     }
 
     __attribute__ ((always_inline)) static void stageGains (F s, float m, F g, F& gain, F& loop) noexcept
@@ -82,10 +81,13 @@ struct VoiceFilterKernel
     };
 
     // One four-times-rate sub-sample of one vector; returns the low-pass output (z2 for 12 dB).
+    // zeroInput: x is 0 (the zero-stuffed sub-samples).
+    template <bool zeroInput>
     __attribute__ ((always_inline)) static F tick (LadderLanes& st, F x, F k, F inputGain, bool twelveDb) noexcept
     {
         const F g = st.g;
-        const F u0 = F (0.5f) * (x + st.previousInput) - k * st.s4;
+        const F u0 = zeroInput ? F (0.5f) * st.previousInput - k * st.s4
+                               : F (0.5f) * (x + st.previousInput) - k * st.s4;
         st.previousInput = x;
 
         F n0, d0;
@@ -104,13 +106,12 @@ struct VoiceFilterKernel
         const F a4 = g * g3 * h4;
 
         const F gamma = a1 * a2 * a3 * a4;
-        const F a43 = a4 * a3;
-        const F sigma = h4 * st.s4 + a4 * h3 * st.s3 + a43 * h2 * st.s2 + a43 * a2 * h1 * st.s1;
-        const F y4 = (gamma * x + sigma * d0) / (d0 + k * gamma);
+        const F sigma = h4 * st.s4 + a4 * (h3 * st.s3 + a3 * (h2 * st.s2 + a2 * (h1 * st.s1)));
+        const F y4 = zeroInput ? sigma * d0 / (d0 + k * gamma) : (gamma * x + sigma * d0) / (d0 + k * gamma);
 
         const F p1 = h1 * g1, p2 = h2 * g2, p3 = h3 * g3;
-        const F A0 = g0 * inputGain * x, B0 = -g0 * k;
-        const F A1 = (g * A0 + st.s1) * p1, B1 = g * B0 * p1;
+        const F A0 = zeroInput ? F (0.0f) : g0 * inputGain * x, B0 = -g0 * k;
+        const F A1 = zeroInput ? st.s1 * p1 : (g * A0 + st.s1) * p1, B1 = g * B0 * p1;
         const F A2 = (g * A1 + st.s2) * p2, B2 = g * B1 * p2;
         const F A3 = (g * A2 + st.s3) * p3, B3 = g * B2 * p3;
         const F z0 = A0 + B0 * y4;
@@ -293,10 +294,10 @@ struct VoiceFilterKernel
         const bool twelveDb = in.slope == 1;
         const F zero (0.0f);
         F o0[K], o1[K], o2[K], o3[K];
-        ORV_FOR_EACH (i) o0[i] = tick (p[i].ladder, a[i], kk, gainIn, twelveDb);
-        ORV_FOR_EACH (i) o1[i] = tick (p[i].ladder, zero, kk, gainIn, twelveDb);
-        ORV_FOR_EACH (i) o2[i] = tick (p[i].ladder, b[i], kk, gainIn, twelveDb);
-        ORV_FOR_EACH (i) o3[i] = tick (p[i].ladder, zero, kk, gainIn, twelveDb);
+        ORV_FOR_EACH (i) o0[i] = tick<false> (p[i].ladder, a[i], kk, gainIn, twelveDb);
+        ORV_FOR_EACH (i) o1[i] = tick<true> (p[i].ladder, zero, kk, gainIn, twelveDb);
+        ORV_FOR_EACH (i) o2[i] = tick<false> (p[i].ladder, b[i], kk, gainIn, twelveDb);
+        ORV_FOR_EACH (i) o3[i] = tick<true> (p[i].ladder, zero, kk, gainIn, twelveDb);
 
         const F half (0.5f);
         const F compensation (in.driveCompensation);
