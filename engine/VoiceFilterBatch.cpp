@@ -1,5 +1,7 @@
 #include "engine/VoiceFilterBatch.h"
 
+#include <cstring>
+
 #include "engine/CpuFeatures.h"
 #include "engine/HalfBandDecimator.h"
 #include "engine/LadderFilter.h"
@@ -82,6 +84,32 @@ void VoiceFilterBatch::loadVoice (int voice, const LadderFilter& ladder, const H
         }
         highPassState[lane] = highPass.laneStates[ch];
     }
+    checkChannels (v);
+}
+
+void VoiceFilterBatch::checkChannels (int voice) noexcept
+{
+    const int left = 2 * voice, right = left + 1;
+    bool differ = false;
+    const auto compare = [&] (const float* lanes) { differ = differ || std::memcmp (lanes + left, lanes + right, sizeof (float)) != 0; };
+    for (const float* lanes : { previousInput, s1, s2, s3, s4, highPassState })
+        compare (lanes);
+    for (int i = 0; i < 4; ++i)
+    {
+        compare (firstCoefficient[i]);
+        compare (firstInput[i]);
+        compare (firstOutput[i]);
+    }
+    for (int i = 0; i < 2; ++i)
+    {
+        compare (secondCoefficient[i]);
+        compare (secondInput[i]);
+        compare (secondOutput[i]);
+    }
+    if (differ)
+        channelsMayDiffer |= 1u << voice;
+    else
+        channelsMayDiffer &= ~(1u << voice);
 }
 
 void VoiceFilterBatch::storeVoice (int voice, LadderFilter& ladder, HalfBandDecimator& decimator,
@@ -147,6 +175,7 @@ void VoiceFilterBatch::clearVoice (int voice) noexcept
             secondInput[i][lane] = secondOutput[i][lane] = 0.0f;
         highPassState[lane] = 0.0f;
     }
+    checkChannels (voice);
 }
 
 void VoiceFilterBatch::updateHighPass (uint32_t activeVoiceMask, float hz) noexcept

@@ -75,8 +75,14 @@ public:
     // One host sample for the voices whose bits are set in activeVoiceMask (bit v = voice v).
     void process (const Inputs& in, uint32_t activeVoiceMask, Outputs& out) noexcept;
 
+    // Voices (bit v = voice v) that run both channels on lanes of their own; the others' two
+    // channels compute the same, one lane for both.
+    uint32_t voicesWithDifferentChannels() const noexcept { return channelsMayDiffer & ((1u << maxVoices) - 1u); }
+
 private:
     void updateHighPass (uint32_t activeVoiceMask, float hz) noexcept;
+    // Sets or clears the voice's bit of channelsMayDiffer from its lanes.
+    void checkChannels (int voice) noexcept;
 
     // The kernels' entry points, one set per path (see VoiceFilterKernel.h); the AVX2 ones are
     // defined in VoiceFilterBatchAvx2.cpp, the only code built for AVX2.

@@ -268,25 +268,113 @@ struct VoiceFilterKernel
         F firstIn[4], firstOut[4], secondIn[2], secondOut[2], highPass;
     };
 
-    template <size_t K>
-    static void processVectors (VoiceFilterLanes& st, const int* vectors, const VoiceFilterBatch::Inputs& in,
+    // Where a vector of lanes comes from and goes to: vector x of pair-interleaved lanes, or
+    // (packed) the left lanes of two vectors x and y whose voices compute the same on both
+    // channels, so that each voice runs on one lane and both channels take its result. x == y
+    // packs a vector with itself.
+    struct Place
+    {
+        int x, y;
+    };
+
+    // The left channels of two vectors' voices in one vector, and back to both channels of each.
+    static F packLeft (F x, F y) noexcept
+    {
+        if constexpr (width == 4)
+            return F (_mm_shuffle_ps (x, y, _MM_SHUFFLE (2, 0, 2, 0)));
+        else
+            return F (_mm256_shuffle_ps (x, y, _MM_SHUFFLE (2, 0, 2, 0)));
+    }
+
+    static void unpackToBoth (F packed, F& x, F& y) noexcept
+    {
+        if constexpr (width == 4)
+        {
+            x = F (_mm_unpacklo_ps (packed, packed));
+            y = F (_mm_unpackhi_ps (packed, packed));
+        }
+        else
+        {
+            x = F (_mm256_unpacklo_ps (packed, packed));
+            y = F (_mm256_unpackhi_ps (packed, packed));
+        }
+    }
+
+    // Lane bits of x whose bits equal those of the other channel of the same voice.
+    static int sameAsOtherChannel (F x) noexcept
+    {
+        if constexpr (width == 4)
+        {
+            const __m128i a = _mm_castps_si128 (x);
+            const __m128i b = _mm_shuffle_epi32 (a, _MM_SHUFFLE (2, 3, 0, 1));
+            return _mm_movemask_ps (_mm_castsi128_ps (_mm_cmpeq_epi32 (a, b)));
+        }
+        else
+        {
+            const __m256i a = _mm256_castps_si256 (x);
+            const __m256i b = _mm256_shuffle_epi32 (a, _MM_SHUFFLE (2, 3, 0, 1));
+            return _mm256_movemask_ps (_mm256_castsi256_ps (_mm256_cmpeq_epi32 (a, b)));
+        }
+    }
+
+    // Voices of the vector (bit u = voice voicesPerVector * vector + u) whose two channels have
+    // different inputs in this sample.
+    static uint32_t inputsDiffer (const VoiceFilterBatch::Inputs& in, int vector) noexcept
+    {
+        const int v = voicesPerVector * vector;
+        const int equal = sameAsOtherChannel (interleavePairs (in.leftA, in.rightA, v))
+                        & sameAsOtherChannel (interleavePairs (in.leftB, in.rightB, v));
+        uint32_t voices = 0;
+        for (int u = 0; u < voicesPerVector; ++u)
+            voices |= (uint32_t) (((equal >> (2 * u)) & 1) ^ 1) << u;
+        return voices;
+    }
+
+    template <size_t K, bool packed>
+    static void processVectors (VoiceFilterLanes& st, const Place* places, const VoiceFilterBatch::Inputs& in,
                                 uint32_t activeVoiceMask, VoiceFilterBatch::Outputs& out) noexcept
     {
+        // A place's vector of a per-lane array, of a per-voice array spread to both channels, and
+        // of this sample's inputs.
+        const auto lanesOf = [] (const Place& at, const float* lanes)
+        {
+            const F x = F::load_aligned (lanes + width * at.x);
+            if constexpr (packed)
+                return packLeft (x, F::load_aligned (lanes + width * at.y));
+            else
+                return x;
+        };
+        const auto voicesOf = [] (const Place& at, const float* perVoice)
+        {
+            const F x = spreadPairs (perVoice, voicesPerVector * at.x);
+            if constexpr (packed)
+                return packLeft (x, spreadPairs (perVoice, voicesPerVector * at.y));
+            else
+                return x;
+        };
+        const auto inputsOf = [] (const Place& at, const float* left, const float* right)
+        {
+            const F x = interleavePairs (left, right, voicesPerVector * at.x);
+            if constexpr (packed)
+                return packLeft (x, interleavePairs (left, right, voicesPerVector * at.y));
+            else
+                return x;
+        };
+
         PathLanes p[K];
         F a[K], b[K];
         ORV_FOR_EACH (i)
         {
-            const int base = width * vectors[i];
-            const int v = voicesPerVector * vectors[i];
             auto& l = p[i].ladder;
-            l.previousInput = F::load_aligned (st.previousInput + base);
-            l.s1 = orvsimd::flushDenormal (F::load_aligned (st.s1 + base));
-            l.s2 = orvsimd::flushDenormal (F::load_aligned (st.s2 + base));
-            l.s3 = orvsimd::flushDenormal (F::load_aligned (st.s3 + base));
-            l.s4 = orvsimd::flushDenormal (F::load_aligned (st.s4 + base));
-            l.g = spreadPairs (st.g, v);
-            a[i] = interleavePairs (in.leftA, in.rightA, v);
-            b[i] = interleavePairs (in.leftB, in.rightB, v);
+            const Place& at = places[i];
+            l.previousInput = lanesOf (at, st.previousInput);
+            l.s1 = orvsimd::flushDenormal (lanesOf (at, st.s1));
+            l.s2 = orvsimd::flushDenormal (lanesOf (at, st.s2));
+            l.s3 = orvsimd::flushDenormal (lanesOf (at, st.s3));
+            l.s4 = orvsimd::flushDenormal (lanesOf (at, st.s4));
+            l.g = voicesOf (at, st.g);
+            a[i] = inputsOf (at, in.leftA, in.rightA);
+            b[i] = inputsOf (at, in.leftB, in.rightB);
         }
 
         const F kk (in.resonance * 4.4444447f);
@@ -301,27 +389,27 @@ struct VoiceFilterKernel
 
         const F half (0.5f);
         const F compensation (in.driveCompensation);
+        const uint32_t allVoices = (1u << voicesPerVector) - 1u;
         ORV_FOR_EACH (i)
         {
-            const int base = width * vectors[i];
-            const int v = voicesPerVector * vectors[i];
+            const Place& at = places[i];
             auto& q = p[i];
             F c[4];
             for (int s = 0; s < 4; ++s)
             {
-                c[s] = F::load_aligned (st.firstCoefficient[s] + base);
-                q.firstIn[s] = F::load_aligned (st.firstInput[s] + base);
-                q.firstOut[s] = F::load_aligned (st.firstOutput[s] + base);
+                c[s] = lanesOf (at, st.firstCoefficient[s]);
+                q.firstIn[s] = lanesOf (at, st.firstInput[s]);
+                q.firstOut[s] = lanesOf (at, st.firstOutput[s]);
             }
             for (int s = 0; s < 2; ++s)
             {
-                q.secondIn[s] = F::load_aligned (st.secondInput[s] + base);
-                q.secondOut[s] = F::load_aligned (st.secondOutput[s] + base);
+                q.secondIn[s] = lanesOf (at, st.secondInput[s]);
+                q.secondOut[s] = lanesOf (at, st.secondOutput[s]);
             }
             auto first = [&] (int s, F x) { return section (x, c[s], q.firstIn[s], q.firstOut[s]); };
             auto second = [&] (int s, F x)
             {
-                return section (x, F::load_aligned (st.secondCoefficient[s] + base), q.secondIn[s], q.secondOut[s]);
+                return section (x, lanesOf (at, st.secondCoefficient[s]), q.secondIn[s], q.secondOut[s]);
             };
             // Each stage: the later sample of a pair through the even sections, the earlier through
             // the odd ones, averaged; the first stage on (o0, o1) and then on (o2, o3).
@@ -331,68 +419,117 @@ struct VoiceFilterKernel
             const F lastB = second (1, p0);
             const F filtered = half * (lastA + lastB) * compensation;
 
-            q.highPass = F::load_aligned (st.highPassState + base);
-            const F lowPassed = orvsimd::onePoleTick (q.highPass, filtered, spreadPairs (st.highPassG, v));
+            q.highPass = lanesOf (at, st.highPassState);
+            const F lowPassed = orvsimd::onePoleTick (q.highPass, filtered, voicesOf (at, st.highPassG));
             const F high = filtered - lowPassed;
 
-            const uint32_t allVoices = (1u << voicesPerVector) - 1u;
-            const uint32_t voiceBits = (activeVoiceMask >> v) & allVoices;
-            const Mask keep = pairMask (voiceBits);
-            auto put = [&] (float* dest, F value)
+            // The results of one vector of pair-interleaved lanes: its states and its voices' outputs.
+            const auto storeVector = [&] (int vector, auto&& valueOf)
             {
-                if (voiceBits == allVoices)
-                    value.store_aligned (dest + base);
-                else
-                    xsimd::select (keep, value, F::load_aligned (dest + base)).store_aligned (dest + base);
-            };
-            put (st.previousInput, q.ladder.previousInput);
-            put (st.s1, q.ladder.s1);
-            put (st.s2, q.ladder.s2);
-            put (st.s3, q.ladder.s3);
-            put (st.s4, q.ladder.s4);
-            for (int s = 0; s < 4; ++s)
-            {
-                put (st.firstInput[s], q.firstIn[s]);
-                put (st.firstOutput[s], q.firstOut[s]);
-            }
-            for (int s = 0; s < 2; ++s)
-            {
-                put (st.secondInput[s], q.secondIn[s]);
-                put (st.secondOutput[s], q.secondOut[s]);
-            }
-            put (st.highPassState, q.highPass);
+                const int base = width * vector;
+                const int v = voicesPerVector * vector;
+                const uint32_t voiceBits = (activeVoiceMask >> v) & allVoices;
+                const Mask keep = pairMask (voiceBits);
+                auto put = [&] (float* dest, F value)
+                {
+                    value = valueOf (value);
+                    if (voiceBits == allVoices)
+                        value.store_aligned (dest + base);
+                    else
+                        xsimd::select (keep, value, F::load_aligned (dest + base)).store_aligned (dest + base);
+                };
+                put (st.previousInput, q.ladder.previousInput);
+                put (st.s1, q.ladder.s1);
+                put (st.s2, q.ladder.s2);
+                put (st.s3, q.ladder.s3);
+                put (st.s4, q.ladder.s4);
+                for (int s = 0; s < 4; ++s)
+                {
+                    put (st.firstInput[s], q.firstIn[s]);
+                    put (st.firstOutput[s], q.firstOut[s]);
+                }
+                for (int s = 0; s < 2; ++s)
+                {
+                    put (st.secondInput[s], q.secondIn[s]);
+                    put (st.secondOutput[s], q.secondOut[s]);
+                }
+                put (st.highPassState, q.highPass);
 
-            alignas (32) float result[(size_t) width];
-            xsimd::select (keep, high, zero).store_aligned (result);
-            for (int u = 0; u < voicesPerVector; ++u)
+                alignas (32) float result[(size_t) width];
+                xsimd::select (keep, valueOf (high), zero).store_aligned (result);
+                for (int u = 0; u < voicesPerVector; ++u)
+                {
+                    out.highLeft[v + u] = result[2 * u];
+                    out.highRight[v + u] = result[2 * u + 1];
+                }
+            };
+            if constexpr (! packed)
             {
-                out.highLeft[v + u] = result[2 * u];
-                out.highRight[v + u] = result[2 * u + 1];
+                storeVector (at.x, [] (F value) { return value; });
+            }
+            else
+            {
+                storeVector (at.x, [] (F value) { F x, y; unpackToBoth (value, x, y); return x; });
+                if (at.y != at.x)
+                    storeVector (at.y, [] (F value) { F x, y; unpackToBoth (value, x, y); return y; });
             }
         }
     }
 
 #undef ORV_FOR_EACH
 
-    // Two vectors at a time: their chains are independent, so the processor overlaps them. Eight-
-    // lane vectors hold all twelve voices in three, which overlap best in one pass (measured: 8%
-    // faster than two and one; on four lanes three at a time gained nothing).
-    static void filterVectors (VoiceFilterLanes& st, const int* vectors, int count, const VoiceFilterBatch::Inputs& in,
-                               uint32_t activeVoiceMask, VoiceFilterBatch::Outputs& out) noexcept
+    // Three places at a time on eight lanes (all twelve voices in one pass: measured 8% faster than
+    // two and one), else two at a time: their chains are independent, so the processor overlaps
+    // them.
+    template <bool packed>
+    static void runPlaces (VoiceFilterLanes& st, const Place* places, int count, const VoiceFilterBatch::Inputs& in,
+                           uint32_t activeVoiceMask, VoiceFilterBatch::Outputs& out) noexcept
     {
         if constexpr (width == 8)
         {
             if (count == 3)
             {
-                processVectors<3> (st, vectors, in, activeVoiceMask, out);
+                processVectors<3, packed> (st, places, in, activeVoiceMask, out);
                 return;
             }
         }
         int i = 0;
         for (; i + 2 <= count; i += 2)
-            processVectors<2> (st, vectors + i, in, activeVoiceMask, out);
+            processVectors<2, packed> (st, places + i, in, activeVoiceMask, out);
         if (i < count)
-            processVectors<1> (st, vectors + i, in, activeVoiceMask, out);
+            processVectors<1, packed> (st, places + i, in, activeVoiceMask, out);
+    }
+
+    // The vectors listed. Those whose voices compute the same on both channels (no unison spread:
+    // the usual case) run two to a vector on their left lanes.
+    static void filterVectors (VoiceFilterLanes& st, const int* vectors, int count, const VoiceFilterBatch::Inputs& in,
+                               uint32_t activeVoiceMask, VoiceFilterBatch::Outputs& out) noexcept
+    {
+        constexpr int maxVectors = VoiceFilterLanes::lanes / width;
+        constexpr uint32_t allVoices = (1u << voicesPerVector) - 1u;
+        Place both[maxVectors], packed[maxVectors];
+        int bothCount = 0, packedCount = 0, waiting = -1;
+        for (int i = 0; i < count; ++i)
+        {
+            const int vector = vectors[i];
+            const int v = voicesPerVector * vector;
+            st.channelsMayDiffer |= inputsDiffer (in, vector) << v;
+            if (((st.channelsMayDiffer & activeVoiceMask) >> v & allVoices) != 0)
+                both[bothCount++] = { vector, vector };
+            else if (waiting < 0)
+                waiting = vector;
+            else
+            {
+                packed[packedCount++] = { waiting, vector };
+                waiting = -1;
+            }
+        }
+        if (waiting >= 0)
+            packed[packedCount++] = { waiting, waiting };
+        if (packedCount > 0)
+            runPlaces<true> (st, packed, packedCount, in, activeVoiceMask, out);
+        if (bothCount > 0)
+            runPlaces<false> (st, both, bothCount, in, activeVoiceMask, out);
     }
 };
 } // namespace

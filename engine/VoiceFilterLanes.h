@@ -41,4 +41,10 @@ struct VoiceFilterLanes
     alignas (32) float firstCoefficient[4][lanes], firstInput[4][lanes], firstOutput[4][lanes];
     alignas (32) float secondCoefficient[2][lanes], secondInput[2][lanes], secondOutput[2][lanes];
     alignas (32) float highPassState[lanes];
+
+    // Bit v clear: voice v's two channels hold the same bits in every per-lane array above, so
+    // that with the same input they compute the same and one lane can run both. Set by the
+    // kernels when a voice's channels get different inputs, and by whoever writes the lanes
+    // otherwise unless they checked (VoiceFilterBatch::loadVoice, clearVoice).
+    uint32_t channelsMayDiffer = ~0u;
 };

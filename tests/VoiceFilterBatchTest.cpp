@@ -104,8 +104,9 @@ struct Rig
     }
 
     // Fills the inputs of sample n: per-voice cutoff ranges from far below audio to beyond the
-    // limit, with slow sweeps; voice 0 is driven hard into saturation.
-    void makeInputs (int n)
+    // limit, with slow sweeps; voice 0 is driven hard into saturation. The voices in monoVoices
+    // (bit v = voice v) get their left inputs on the right channel too.
+    void makeInputs (int n, uint32_t monoVoices = 0)
     {
         const float controls[voices] = { 0.5f, -0.6f, 0.1f, 0.9f, 1.3f, 1.0f,
                                          0.3f, 0.7f, 1.0f, 0.0f, 0.6f, 1.2f };
@@ -118,6 +119,11 @@ struct Rig
             in.rightA[v] = amp * lcg.next();
             in.rightB[v] = v == 1 ? 0.0f : amp * lcg.next();
             in.cutoffControl[v] = controls[v] + 0.2f * std::sin ((float) n * 0.003f * (float) (v + 1));
+            if ((monoVoices >> v) & 1u)
+            {
+                in.rightA[v] = in.leftA[v];
+                in.rightB[v] = in.leftB[v];
+            }
         }
         // Voice 5 goes past 0.99 of the rate for a while (the ladder does not stay stable there).
         if (n >= 150 && n < 250)
@@ -254,6 +260,47 @@ TEST_P (VoiceFilterBatchPaths, EveryVoiceMatchesItsScalarPathBitForBit)
         for (int v = 0; v < voices; ++v)
             redrawn += rig.scalar[v].ladder.jitterRate1 != firstRates[v] ? 1 : 0;
         EXPECT_GE (redrawn, 6);
+    }
+}
+
+// Voices with the same input on both channels run one lane for both; a voice whose channels once
+// differed keeps both lanes until its lanes are written again with equal channels.
+TEST_P (VoiceFilterBatchPaths, VoicesWithTheSameInputOnBothChannelsMatchTheirScalarPaths)
+{
+    const ModeCase cases[] = { { 1.2f, 0 }, { 1.0f, 1 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "resonance " << c.resonance << ", slope " << c.slope);
+        Rig rig = makeRig (c.resonance, c.slope);
+        for (int v = 0; v < voices; ++v)
+            rig.batch.loadVoice (v, rig.scalar[v].ladder, rig.scalar[v].decimator, rig.scalar[v].highPass);
+        EXPECT_EQ (rig.batch.voicesWithDifferentChannels(), 0u);
+
+        int mismatches = 0;
+        for (int n = 0; n < 3000; ++n)
+        {
+            // Voices 0 to 7 always the same on both channels; 8 to 11 different until sample 1000,
+            // then the same; 8 and 9 are cleared at 2000, which makes their channels equal again.
+            const uint32_t mono = n < 1000 ? 0xFFu : 0xFFFu;
+            uint32_t mask = 0;
+            for (int v = 0; v < voices; ++v)
+                if ((n / (150 + 37 * v)) % 4 != 3)
+                    mask |= 1u << v;
+            if (n == 2000)
+                for (int v : { 8, 9 })
+                {
+                    rig.scalar[v].clear();
+                    rig.batch.clearVoice (v);
+                }
+            rig.makeInputs (n, mono);
+            rig.batch.process (rig.in, mask, rig.out);
+            for (int v = 0; v < voices; ++v)
+                if ((mask >> v) & 1u)
+                    mismatches += rig.scalarMatchesBatch (n, v) ? 0 : 1;
+        }
+        EXPECT_EQ (mismatches, 0);
+        expectSameState (rig);
+        EXPECT_EQ (rig.batch.voicesWithDifferentChannels(), 0xC00u);
     }
 }
 
