@@ -478,20 +478,17 @@ struct VoiceFilterKernel
 
 #undef ORV_FOR_EACH
 
-    // Three places at a time on eight lanes (all twelve voices in one pass: measured 8% faster than
-    // two and one), else two at a time: their chains are independent, so the processor overlaps
-    // them.
+    // Three places side by side when there are three (a lone third one would wait on its own
+    // chain: measured faster on both widths), else two at a time (six in threes measured slower
+    // than in pairs on four lanes): their chains are independent, so the processor overlaps them.
     template <bool packed>
     static void runPlaces (VoiceFilterLanes& st, const Place* places, int count, const VoiceFilterBatch::Inputs& in,
                            uint32_t activeVoiceMask, VoiceFilterBatch::Outputs& out) noexcept
     {
-        if constexpr (width == 8)
+        if (count == 3)
         {
-            if (count == 3)
-            {
-                processVectors<3, packed> (st, places, in, activeVoiceMask, out);
-                return;
-            }
+            processVectors<3, packed> (st, places, in, activeVoiceMask, out);
+            return;
         }
         int i = 0;
         for (; i + 2 <= count; i += 2)
