@@ -26,23 +26,18 @@ SynthVoice::SynthVoice (int index, ParamHelperLayer* m, VcoPitchInstability* d)
     if (mapping != nullptr && mapping->engineState != nullptr && mapping->engineState->tuningSet != nullptr)
         calibration = &(*mapping->engineState->tuningSet)[VoiceTuningSet::recordIndexFor (mapping->layerName, voiceIndex)];
 
-    for (int i = 0; i < numEnvelopes; ++i)
+    for (auto& env : envelopes)
     {
-        auto env = std::make_unique<AdsrEnvelope> (i == env1Fast || i == env2Fast);
-        env->state = AdsrEnvelope::idle;
-        env->timeScale = 3.5f * referenceRate;
-        env->attackTime = 0.0f;
-        env->decayTime = 1.0f;
-        env->sustain = 1.0f;
-        env->releaseTime = 0.0f;
-        env->computeRates();
-        envelopes[(size_t) i] = std::move (env);
+        env.state = AdsrEnvelope::idle;
+        env.timeScale = 3.5f * referenceRate;
+        env.attackTime = 0.0f;
+        env.decayTime = 1.0f;
+        env.sustain = 1.0f;
+        env.releaseTime = 0.0f;
+        env.computeRates();
     }
 
     glide = Glide {};
-    cutoffSmoother = std::make_unique<ParamSmoother> (1000.0f);
-    levelSmoother = std::make_unique<ParamSmoother> (4.0f);
-    bendSmoother = std::make_unique<ParamSmoother> (1000.0f);
 
     buildSignalPath();
     setSampleRate (referenceRate);
@@ -60,7 +55,7 @@ float SynthVoice::notePitch (int noteNumber) const
 void SynthVoice::enterAttack()
 {
     for (auto& env : envelopes)
-        env->state = AdsrEnvelope::attack;
+        env.state = AdsrEnvelope::attack;
 }
 
 void SynthVoice::computeGlideStep (float target)
@@ -87,11 +82,11 @@ void SynthVoice::noteOn (int newNote, float newVelocity)
     if (wasFree)
     {
         for (auto& env : envelopes)
-            env->level = 0.0f;
+            env.level = 0.0f;
         firstSample = true;
         velocity = curvedVelocity (v);
         pressure = masterBend = noteBend = timbre = 0.0f;
-        bendSmoother->state = 0.0f;
+        bendSmoother.state = 0.0f;
     }
 
     targetPitch = notePitch (newNote);
@@ -125,7 +120,7 @@ void SynthVoice::noteOn (int newNote, float newVelocity)
             enterAttack();
             glide.position = pitch;
             velocity = curvedVelocity (v);
-            cutoffSmoother->state = mapping->filterCutoff;
+            cutoffSmoother.state = mapping->filterCutoff;
             pressure = masterBend = noteBend = timbre = 0.0f;
             break;
     }
@@ -154,8 +149,8 @@ void SynthVoice::reset()
 {
     release();
     for (auto& env : envelopes)
-        if (env->state != AdsrEnvelope::idle)
-            env->state = AdsrEnvelope::release;
+        if (env.state != AdsrEnvelope::idle)
+            env.state = AdsrEnvelope::release;
 }
 
 void SynthVoice::setSampleRate (float rate)
@@ -165,9 +160,9 @@ void SynthVoice::setSampleRate (float rate)
 
     sampleRate = rate;
     for (auto& env : envelopes)
-        env->setSampleRate (rate);
+        env.setSampleRate (rate);
     glide.rateRatio = rate / referenceRate;
-    for (auto* smoother : { cutoffSmoother.get(), levelSmoother.get(), bendSmoother.get() })
+    for (auto* smoother : { &cutoffSmoother, &levelSmoother, &bendSmoother })
         smoother->setSampleRate (rate);
 
     setSignalPathSampleRate (rate);
@@ -193,8 +188,8 @@ void SynthVoice::updateEnvelopeParameters()
     };
 
     const auto& m = *mapping;
-    apply (*envelopes[env1Fast], m.env1Attack, m.env1Decay, m.env1Sustain, m.env1Release, k1);
-    apply (*envelopes[env1Slow], m.env1Attack, m.env1Decay, m.env1Sustain, m.env1Release, k1);
-    apply (*envelopes[env2Fast], m.env2Attack, m.env2Decay, m.env2Sustain, m.env2Release, k2);
-    apply (*envelopes[env2Slow], m.env2Attack, m.env2Decay, m.env2Sustain, m.env2Release, k2);
+    apply (envelopes[env1Fast], m.env1Attack, m.env1Decay, m.env1Sustain, m.env1Release, k1);
+    apply (envelopes[env1Slow], m.env1Attack, m.env1Decay, m.env1Sustain, m.env1Release, k1);
+    apply (envelopes[env2Fast], m.env2Attack, m.env2Decay, m.env2Sustain, m.env2Release, k2);
+    apply (envelopes[env2Slow], m.env2Attack, m.env2Decay, m.env2Sustain, m.env2Release, k2);
 }

@@ -5,11 +5,11 @@
 #include <memory>
 
 #include "engine/AdsrEnvelope.h"
+#include "engine/DspHelpers.h"
 
 class HalfBandDecimator;
 class LadderFilter;
 class OnePoleFilter;
-class ParamSmoother;
 class StateVariableFilter;
 class VcoSection;
 class ParamHelperLayer;
@@ -136,7 +136,7 @@ public:
     // State queries.
     bool isFree() const                  // both fast envelopes idle
     {
-        return envelopes[env1Fast]->state == AdsrEnvelope::idle && envelopes[env2Fast]->state == AdsrEnvelope::idle;
+        return envelopes[env1Fast].state == AdsrEnvelope::idle && envelopes[env2Fast].state == AdsrEnvelope::idle;
     }
     bool isGated() const noexcept { return gate; }
     bool isHeld() const noexcept { return hold.load (std::memory_order_relaxed); }
@@ -151,7 +151,7 @@ public:
     const Glide& getGlide() const noexcept { return glide; }
     const ParamHelperLayer& getMapping() const noexcept { return *mapping; }
     bool isFirstSample() const noexcept { return firstSample; }
-    AdsrEnvelope& getEnvelope (int which) const { return *envelopes[(size_t) (which & 3)]; }
+    const AdsrEnvelope& getEnvelope (int which) const { return envelopes[(size_t) (which & 3)]; }
     VoiceTuning* getCalibration() const noexcept { return calibration; }
 
     void setHold (bool shouldHold) noexcept { hold.store (shouldHold, std::memory_order_relaxed); }
@@ -172,7 +172,10 @@ private:
 
     bool gate = false;
     std::atomic<bool> hold { false };
-    std::array<std::unique_ptr<AdsrEnvelope>, numEnvelopes> envelopes;
+    // Held in the voice itself (not behind pointers): the control phase reads and writes all of
+    // them on every sample.
+    std::array<AdsrEnvelope, numEnvelopes> envelopes { AdsrEnvelope (true), AdsrEnvelope (true),
+                                                       AdsrEnvelope (false), AdsrEnvelope (false) };
     Glide glide;
     float targetPitch = 60.0f;
     int releaseCounter = 0;
@@ -186,9 +189,9 @@ private:
     int note = 60;
     int voiceIndex = 0;
 
-    std::unique_ptr<ParamSmoother> cutoffSmoother;  // base coefficient 1000
-    std::unique_ptr<ParamSmoother> levelSmoother;   // base coefficient 4, or 800 with MPE on
-    std::unique_ptr<ParamSmoother> bendSmoother;    // base coefficient 1000
+    ParamSmoother cutoffSmoother { 1000.0f };
+    ParamSmoother levelSmoother { 4.0f };           // 800 with MPE on
+    ParamSmoother bendSmoother { 1000.0f };
 
     // Signal-path state used by the render (SynthVoiceRender.cpp) goes below.
 public:

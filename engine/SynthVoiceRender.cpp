@@ -172,10 +172,10 @@ void SynthVoice::beginSample (const LayerSample& s, SampleControls& c)
 {
     // 1. Envelopes; the fast ENV-1 only decides, with the fast ENV-2, whether the voice is free.
     const bool gateInput = gate || isHeld();
-    envelopes[env1Fast]->process (gateInput, s.shape);
-    const float env2FastLevel = envelopes[env2Fast]->process (gateInput, s.shape);
-    const float env1SlowLevel = envelopes[env1Slow]->process (gateInput, s.shape);
-    const float env2SlowLevel = envelopes[env2Slow]->process (gateInput, s.shape);
+    envelopes[env1Fast].process (gateInput, s.shape);
+    const float env2FastLevel = envelopes[env2Fast].process (gateInput, s.shape);
+    const float env1SlowLevel = envelopes[env1Slow].process (gateInput, s.shape);
+    const float env2SlowLevel = envelopes[env2Slow].process (gateInput, s.shape);
     if (releaseCounter > 0)
         --releaseCounter;
     if ((sampleCounter & 31) == 0)
@@ -192,7 +192,7 @@ void SynthVoice::beginSample (const LayerSample& s, SampleControls& c)
         glide.position = std::max (target, glide.position - glide.step);
 
     // 3. Per-note bend.
-    const float pitch = glide.position + bendSmoother->tick (noteBend);
+    const float pitch = glide.position + bendSmoother.tick (noteBend);
 
     // 4. VCO modulator.
     const float envMod = s.vcoModEnvAmount * env1SlowLevel;
@@ -240,7 +240,7 @@ void SynthVoice::beginSample (const LayerSample& s, SampleControls& c)
     const float cutoffTarget = s.filterCutoff + (masterBend + noteBend + s.pitchWheel) * s.vcfPitchWheel
                              + timbre * s.mpeCutoffAmount;
     const float filterEnv = s.filterEnvIsEnv1 ? env1SlowLevel : env2SlowLevel;
-    c.cutoffControl = cutoffSmoother->tick (cutoffTarget)
+    c.cutoffControl = cutoffSmoother.tick (cutoffTarget)
                     + s.lfoCutoff
                     + s.wheelCutoff
                     + calibration->cutoffOffset.load (std::memory_order_relaxed)
@@ -248,8 +248,8 @@ void SynthVoice::beginSample (const LayerSample& s, SampleControls& c)
                     + (s.filterEnvAmount + velocity * s.filterVelocity) * filterEnv;
 
     // The amplifier: velocity, MPE pressure, LFO and the level smoother.
-    if (levelSmoother->baseCoefficient != s.levelConstant)
-        levelSmoother->setBaseCoefficient (s.levelConstant);
+    if (levelSmoother.baseCoefficient != s.levelConstant)
+        levelSmoother.setBaseCoefficient (s.levelConstant);
 
     float levelTarget = s.velocityFloor + s.vcaVelocity * velocity;
     if (s.mpe)
@@ -259,10 +259,10 @@ void SynthVoice::beginSample (const LayerSample& s, SampleControls& c)
     if (firstSample)
     {
         firstSample = false;
-        levelSmoother->state = levelTarget;
+        levelSmoother.state = levelTarget;
     }
 
-    const float level = levelSmoother->tick (levelTarget * s.lfoGain);
+    const float level = levelSmoother.tick (levelTarget * s.lfoGain);
     c.gain = env2FastLevel * level;
 }
 
