@@ -208,7 +208,7 @@ void SynthVoice::beginSample (const LayerSample& s, SampleControls& c)
     }
 
     // 5. Pulse width.
-    float width = mainSection->fixedPulseWidth;
+    float width = VcoSection::fixedPulseWidth;
     if (s.pwmSource == 2)
     {
         width += s.pwmDepth;
