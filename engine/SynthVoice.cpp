@@ -20,8 +20,11 @@ constexpr float releaseTailSeconds = 0.15f;
 float curvedVelocity (float v) noexcept { return 1.0f - (1.0f - v) * (1.0f - v); }
 } // namespace
 
-SynthVoice::SynthVoice (int index, ParamHelperLayer* m, VcoPitchInstability* d)
-    : mapping (m), drift (d), voiceIndex (std::clamp (index, 0, 11))
+SynthVoice::SynthVoice (int index, ParamHelperLayer* m, VcoPitchInstability* d, VoiceControlRows* controlRows)
+    : mapping (m), drift (d), voiceIndex (std::clamp (index, 0, 11)),
+      ownRows (controlRows == nullptr ? std::make_unique<VoiceControlRows>() : nullptr),
+      rows (controlRows != nullptr ? *controlRows : *ownRows),
+      row (voiceIndex)
 {
     if (mapping != nullptr && mapping->engineState != nullptr && mapping->engineState->tuningSet != nullptr)
         calibration = &(*mapping->engineState->tuningSet)[VoiceTuningSet::recordIndexFor (mapping->layerName, voiceIndex)];
@@ -37,7 +40,15 @@ SynthVoice::SynthVoice (int index, ParamHelperLayer* m, VcoPitchInstability* d)
         env.computeRates();
     }
 
-    glide = Glide {};
+    const Glide glide;
+    glideRateRatio = glide.rateRatio;
+    rows.glidePosition[row] = glide.position;
+    rows.glideStep[row] = glide.step;
+    rows.targetPitch[row] = 60.0f;
+    rows.velocity[row] = 0.0f;
+    rows.pressure[row] = rows.masterBend[row] = rows.noteBend[row] = rows.timbre[row] = 0.0f;
+    rows.bendState[row] = rows.cutoffState[row] = rows.levelState[row] = 0.0f;
+    rows.levelBase[row] = levelSmootherPlain;
 
     buildSignalPath();
     setSampleRate (referenceRate);
@@ -52,6 +63,11 @@ float SynthVoice::notePitch (int noteNumber) const
     return tablePitch;
 }
 
+void SynthVoice::clearNoteValues() noexcept
+{
+    rows.pressure[row] = rows.masterBend[row] = rows.noteBend[row] = rows.timbre[row] = 0.0f;
+}
+
 void SynthVoice::enterAttack()
 {
     for (auto& env : envelopes)
@@ -60,11 +76,11 @@ void SynthVoice::enterAttack()
 
 void SynthVoice::computeGlideStep (float target)
 {
-    const float distance = mapping->portamentoTimeMode ? std::fabs (glide.position - target) * 0.05f : 1.0f;
+    const float distance = mapping->portamentoTimeMode ? std::fabs (rows.glidePosition[row] - target) * 0.05f : 1.0f;
     const float e = 0.11f - 0.107f * mapping->portamentoAmount;
     const float e2 = e * e;
     const float e6 = e2 * e2 * e2;
-    glide.step = distance * 10000.0f * (e6 + 1.0e-8f) / glide.rateRatio;
+    rows.glideStep[row] = distance * 10000.0f * (e6 + 1.0e-8f) / glideRateRatio;
 }
 
 void SynthVoice::noteOn (int newNote, float newVelocity)
@@ -84,25 +100,25 @@ void SynthVoice::noteOn (int newNote, float newVelocity)
         for (auto& env : envelopes)
             env.level = 0.0f;
         firstSample = true;
-        velocity = curvedVelocity (v);
-        pressure = masterBend = noteBend = timbre = 0.0f;
-        bendSmoother.state = 0.0f;
+        rows.velocity[row] = curvedVelocity (v);
+        clearNoteValues();
+        rows.bendState[row] = 0.0f;
     }
 
-    targetPitch = notePitch (newNote);
-    const float pitch = targetPitch + mapping->masterOctave + mapping->fineTune + mapping->masterTune;
+    rows.targetPitch[row] = notePitch (newNote);
+    const float pitch = rows.targetPitch[row] + mapping->masterOctave + mapping->fineTune + mapping->masterTune;
 
     switch (mapping->portamentoMode)
     {
         case 1: // AUTO: glide only while the voice is still gated or held
             if (wasFree)
-                glide.position = pitch;
+                rows.glidePosition[row] = pitch;
             if (! gate)
             {
                 if (! isHeld())
-                    glide.position = pitch;
+                    rows.glidePosition[row] = pitch;
                 enterAttack();
-                velocity = curvedVelocity (v);
+                rows.velocity[row] = curvedVelocity (v);
             }
             computeGlideStep (pitch);
             break;
@@ -111,17 +127,17 @@ void SynthVoice::noteOn (int newNote, float newVelocity)
             if (! gate)
             {
                 enterAttack();
-                velocity = curvedVelocity (v);
+                rows.velocity[row] = curvedVelocity (v);
             }
             computeGlideStep (pitch);
             break;
 
         default: // no glide
             enterAttack();
-            glide.position = pitch;
-            velocity = curvedVelocity (v);
-            cutoffSmoother.state = mapping->filterCutoff;
-            pressure = masterBend = noteBend = timbre = 0.0f;
+            rows.glidePosition[row] = pitch;
+            rows.velocity[row] = curvedVelocity (v);
+            rows.cutoffState[row] = mapping->filterCutoff;
+            clearNoteValues();
             break;
     }
 
@@ -161,9 +177,19 @@ void SynthVoice::setSampleRate (float rate)
     sampleRate = rate;
     for (auto& env : envelopes)
         env.setSampleRate (rate);
-    glide.rateRatio = rate / referenceRate;
-    for (auto* smoother : { &cutoffSmoother, &levelSmoother, &bendSmoother })
-        smoother->setSampleRate (rate);
+    glideRateRatio = rate / referenceRate;
+    // The smoothers restart from 0 with their coefficients for the rate.
+    auto setSmoother = [rate] (float base, float& state, float& g, float& coefficient)
+    {
+        ParamSmoother smoother (base);
+        smoother.setSampleRate (rate);
+        state = smoother.state;
+        g = smoother.g;
+        coefficient = smoother.coefficient;
+    };
+    setSmoother (bendSmootherBase, rows.bendState[row], rows.bendG[row], rows.bendCoefficient[row]);
+    setSmoother (cutoffSmootherBase, rows.cutoffState[row], rows.cutoffG[row], rows.cutoffCoefficient[row]);
+    setSmoother (rows.levelBase[row], rows.levelState[row], rows.levelG[row], rows.levelCoefficient[row]);
 
     setSignalPathSampleRate (rate);
     updateEnvelopeParameters();

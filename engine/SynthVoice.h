@@ -6,6 +6,7 @@
 
 #include "engine/AdsrEnvelope.h"
 #include "engine/DspHelpers.h"
+#include "engine/VoiceControlRows.h"
 
 class HalfBandDecimator;
 class LadderFilter;
@@ -36,7 +37,10 @@ public:
     enum EnvelopeIndex { env1Fast = 0, env2Fast = 1, env1Slow = 2, env2Slow = 3 };
 
     // index: 0..11 within the layer; the layer name in the mapping picks the calibration record.
-    SynthVoice (int index, ParamHelperLayer* mapping, VcoPitchInstability* drift);
+    // The voice keeps its control state in row `index` of controlRows (the layer's rows, shared by
+    // its twelve voices), or in rows of its own when none are given.
+    SynthVoice (int index, ParamHelperLayer* mapping, VcoPitchInstability* drift,
+                VoiceControlRows* controlRows = nullptr);
     ~SynthVoice();
 
     // Starts or restarts the voice (note clamped to 0..127, velocity to 0..1).
@@ -110,8 +114,19 @@ public:
     static void readLayerSample (const ParamHelperLayer& mapping, LayerSample& layer) noexcept;
 
     // Phase 1: envelopes, glide, modulation and every control value of the sample, with the
-    // layer's values of this sample.
+    // layer's values of this sample: tickEnvelopes, then finishControls.
     void beginSample (const LayerSample& layer, SampleControls& controls);
+    struct EnvelopeLevels
+    {
+        float env2Fast = 0.0f, env1Slow = 0.0f, env2Slow = 0.0f;
+    };
+    // Phase 1a: the four envelopes, the release counter and the periodic envelope update.
+    EnvelopeLevels tickEnvelopes (const LayerSample& layer);
+    // Phase 1b: glide, bend, modulation, pulse width, cutoff control, level and gain.
+    // VoiceControlBatch.h runs it on all voices of a layer at once, after each voice has run
+    // prepareControlRow: phase 1a, and the sample's inputs written to its row.
+    void finishControls (const LayerSample& layer, const EnvelopeLevels& levels, SampleControls& controls);
+    void prepareControlRow (const LayerSample& layer);
     // Phase 2 (scalar form): the sounding sections, two twice-rate samples each.
     void renderSections (const LayerSample& layer, const SampleControls& controls, float (&out0)[numSections],
                          float (&out1)[numSections]) noexcept;
@@ -144,11 +159,11 @@ public:
     bool needsRender() const { return ! isFree() || releaseCounter > 0; } // not free, or release counter still running
     int getNote() const noexcept { return note; }
     int getIndex() const noexcept { return voiceIndex; }
-    float getVelocity() const noexcept { return velocity; }
-    float getTargetPitch() const noexcept { return targetPitch; }
+    float getVelocity() const noexcept { return rows.velocity[row]; }
+    float getTargetPitch() const noexcept { return rows.targetPitch[row]; }
     int getReleaseCounter() const noexcept { return releaseCounter; }
     float getSampleRate() const noexcept { return sampleRate; }
-    const Glide& getGlide() const noexcept { return glide; }
+    Glide getGlide() const noexcept { return { glideRateRatio, rows.glidePosition[row], rows.glideStep[row] }; }
     const ParamHelperLayer& getMapping() const noexcept { return *mapping; }
     bool isFirstSample() const noexcept { return firstSample; }
     const AdsrEnvelope& getEnvelope (int which) const { return envelopes[(size_t) (which & 3)]; }
@@ -157,14 +172,22 @@ public:
     void setHold (bool shouldHold) noexcept { hold.store (shouldHold, std::memory_order_relaxed); }
 
     // Per-note MPE values (pressure and timbre 0..1, bends in semitones).
-    float pressure = 0.0f;
-    float masterBend = 0.0f;
-    float noteBend = 0.0f;
-    float timbre = 0.0f;
+    float getPressure() const noexcept { return rows.pressure[row]; }
+    float getMasterBend() const noexcept { return rows.masterBend[row]; }
+    float getNoteBend() const noexcept { return rows.noteBend[row]; }
+    float getTimbre() const noexcept { return rows.timbre[row]; }
+    void setPressure (float value) noexcept { rows.pressure[row] = value; }
+    void setMasterBend (float value) noexcept { rows.masterBend[row] = value; }
+    void setNoteBend (float value) noexcept { rows.noteBend[row] = value; }
+    void setTimbre (float value) noexcept { rows.timbre[row] = value; }
 
 private:
     float notePitch (int noteNumber) const;   // tuning table plus octave and tuning offsets
     void enterAttack();
+    void clearNoteValues() noexcept;   // pressure, bends and timbre to 0
+    void setLevelSmootherBase (float base) noexcept;   // restarts the level smoother from 0
+    static constexpr float bendSmootherBase = 1000.0f, cutoffSmootherBase = 1000.0f;
+    static constexpr float levelSmootherPlain = 4.0f, levelSmootherMpe = 800.0f;
     void computeGlideStep (float target);
     // Signal-path parts of construction, rate change and clear (SynthVoiceRender.cpp).
     void buildSignalPath();
@@ -176,12 +199,10 @@ private:
     // them on every sample.
     std::array<AdsrEnvelope, numEnvelopes> envelopes { AdsrEnvelope (true), AdsrEnvelope (true),
                                                        AdsrEnvelope (false), AdsrEnvelope (false) };
-    Glide glide;
-    float targetPitch = 60.0f;
+    float glideRateRatio = 1.0f;   // sample rate / 44100
     int releaseCounter = 0;
-    float velocity = 0.0f;
     VoiceTuning* calibration = nullptr;
-    bool firstSample = false;
+    bool firstSample = false;   // the level smoother starts at its target
     ParamHelperLayer* mapping = nullptr;
     VcoPitchInstability* drift = nullptr;
     float sampleRate = 44100.0f;
@@ -189,9 +210,11 @@ private:
     int note = 60;
     int voiceIndex = 0;
 
-    ParamSmoother cutoffSmoother { 1000.0f };
-    ParamSmoother levelSmoother { 4.0f };           // 800 with MPE on
-    ParamSmoother bendSmoother { 1000.0f };
+    // The control state: glide, smoothers (bend and cutoff with base coefficient 1000, level with
+    // 4, or 800 with MPE on), note values. Every entry of row `row` belongs to this voice.
+    std::unique_ptr<VoiceControlRows> ownRows;
+    VoiceControlRows& rows;
+    const int row;
 
     // Signal-path state used by the render (SynthVoiceRender.cpp) goes below.
 public:
