@@ -175,11 +175,24 @@ SynthVoice::EnvelopeLevels SynthVoice::tickEnvelopes (const LayerSample& s)
 {
     // 1. Envelopes; the fast ENV-1 only decides, with the fast ENV-2, whether the voice is free.
     const bool gateInput = gate || isHeld();
-    envelopes[env1Fast].process (gateInput, s.shape);
+    const auto sustaining = [this] (int which) { return envelopes[(size_t) which].state == AdsrEnvelope::sustainState; };
     EnvelopeLevels levels;
-    levels.env2Fast = envelopes[env2Fast].process (gateInput, s.shape);
-    levels.env1Slow = envelopes[env1Slow].process (gateInput, s.shape);
-    levels.env2Slow = envelopes[env2Slow].process (gateInput, s.shape);
+    if (gateInput & sustaining (env1Fast) & sustaining (env2Fast) & sustaining (env1Slow) & sustaining (env2Slow))
+    {
+        // A held note: each envelope's tick sets its level to its sustain, as process() would.
+        for (auto& env : envelopes)
+            env.level = env.sustain;
+        levels.env2Fast = envelopes[env2Fast].level;
+        levels.env1Slow = envelopes[env1Slow].level;
+        levels.env2Slow = envelopes[env2Slow].level;
+    }
+    else
+    {
+        envelopes[env1Fast].process (gateInput, s.shape);
+        levels.env2Fast = envelopes[env2Fast].process (gateInput, s.shape);
+        levels.env1Slow = envelopes[env1Slow].process (gateInput, s.shape);
+        levels.env2Slow = envelopes[env2Slow].process (gateInput, s.shape);
+    }
     if (releaseCounter > 0)
         --releaseCounter;
     if ((sampleCounter & 31) == 0)
