@@ -201,19 +201,27 @@ SynthVoice::EnvelopeLevels SynthVoice::tickEnvelopes (const LayerSample& s)
     return levels;
 }
 
-void SynthVoice::prepareControlRow (const LayerSample& s)
+// Flattened like renderSample: the envelope step is inlined, its levels stay in registers.
+__attribute__ ((flatten)) void SynthVoice::prepareControlRow (const LayerSample& s)
 {
     const auto levels = tickEnvelopes (s);
-    rows.env2Fast[row] = levels.env2Fast;
-    rows.env1Slow[row] = levels.env1Slow;
-    rows.env2Slow[row] = levels.env2Slow;
-    rows.vco1Detune[row] = calibration->vco1Detune.load (std::memory_order_relaxed);
-    rows.vco2Detune[row] = calibration->vco2Detune.load (std::memory_order_relaxed);
-    rows.cutoffOffset[row] = calibration->cutoffOffset.load (std::memory_order_relaxed);
-    if (rows.levelBase[row] != s.levelConstant)
-        setLevelSmootherBase (s.levelConstant);
-    rows.firstSample[row] = firstSample ? 1.0f : 0.0f;
+    // The calibration values are read first: stores between the atomic loads would make the
+    // compiler fetch the row's address again for each.
+    const float vco1Detune = calibration->vco1Detune.load (std::memory_order_relaxed);
+    const float vco2Detune = calibration->vco2Detune.load (std::memory_order_relaxed);
+    const float cutoffOffset = calibration->cutoffOffset.load (std::memory_order_relaxed);
+    auto& r = rows;
+    const int i = row;
+    r.env2Fast[i] = levels.env2Fast;
+    r.env1Slow[i] = levels.env1Slow;
+    r.env2Slow[i] = levels.env2Slow;
+    r.vco1Detune[i] = vco1Detune;
+    r.vco2Detune[i] = vco2Detune;
+    r.cutoffOffset[i] = cutoffOffset;
+    r.firstSample[i] = firstSample ? 1.0f : 0.0f;
     firstSample = false;
+    if (r.levelBase[i] != s.levelConstant)
+        setLevelSmootherBase (s.levelConstant);
 }
 
 void SynthVoice::setLevelSmootherBase (float base) noexcept
