@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "engine/AdsrEnvelope.h"
-#include "engine/DspHelpers.h"
 #include "engine/VoiceControlRows.h"
 
 class HalfBandDecimator;
