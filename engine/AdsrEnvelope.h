@@ -42,6 +42,15 @@ public:
     bool fast = true;
 };
 
+// Defined here, like process(), so the voices' control phase inlines them.
+inline void AdsrEnvelope::computeRates() noexcept
+{
+    const float minimumAttack = fast ? 1.6e-4f : 4.6e-4f;
+    attackRate = (attackTime + minimumAttack) * timeScale * 4.0f;
+    decayRate = (decayTime + 2.0e-5f) * timeScale * 2.0f;
+    releaseRate = (releaseTime + 1.0e-4f) * timeScale * 4.0f;
+}
+
 // Defined here so the voices' four ticks per sample are inlined into their control phase.
 inline float AdsrEnvelope::process (bool gate, float shape) noexcept
 {

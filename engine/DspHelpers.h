@@ -119,7 +119,10 @@ public:
         coefficient = 1.0f / (g + 1.0f);
     }
 
-    float tick (float x) noexcept
+    float tick (float x) noexcept { return advance (state, g, coefficient, x); }
+
+    // One tick of a smoother whose state and coefficients are held elsewhere.
+    static float advance (float& state, float g, float coefficient, float x) noexcept
     {
         state = (g * state + x) * coefficient;
         return state;

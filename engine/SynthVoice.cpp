@@ -20,29 +20,35 @@ constexpr float releaseTailSeconds = 0.15f;
 float curvedVelocity (float v) noexcept { return 1.0f - (1.0f - v) * (1.0f - v); }
 } // namespace
 
-SynthVoice::SynthVoice (int index, ParamHelperLayer* m, VcoPitchInstability* d)
-    : mapping (m), drift (d), voiceIndex (std::clamp (index, 0, 11))
+SynthVoice::SynthVoice (int index, ParamHelperLayer* m, VcoPitchInstability* d, VoiceControlRows* controlRows)
+    : mapping (m), drift (d), voiceIndex (std::clamp (index, 0, 11)),
+      ownRows (controlRows == nullptr ? std::make_unique<VoiceControlRows>() : nullptr),
+      rows (controlRows != nullptr ? *controlRows : *ownRows),
+      row (voiceIndex)
 {
     if (mapping != nullptr && mapping->engineState != nullptr && mapping->engineState->tuningSet != nullptr)
         calibration = &(*mapping->engineState->tuningSet)[VoiceTuningSet::recordIndexFor (mapping->layerName, voiceIndex)];
 
-    for (int i = 0; i < numEnvelopes; ++i)
+    for (auto& env : envelopes)
     {
-        auto env = std::make_unique<AdsrEnvelope> (i == env1Fast || i == env2Fast);
-        env->state = AdsrEnvelope::idle;
-        env->timeScale = 3.5f * referenceRate;
-        env->attackTime = 0.0f;
-        env->decayTime = 1.0f;
-        env->sustain = 1.0f;
-        env->releaseTime = 0.0f;
-        env->computeRates();
-        envelopes[(size_t) i] = std::move (env);
+        env.state = AdsrEnvelope::idle;
+        env.timeScale = 3.5f * referenceRate;
+        env.attackTime = 0.0f;
+        env.decayTime = 1.0f;
+        env.sustain = 1.0f;
+        env.releaseTime = 0.0f;
+        env.computeRates();
     }
 
-    glide = Glide {};
-    cutoffSmoother = std::make_unique<ParamSmoother> (1000.0f);
-    levelSmoother = std::make_unique<ParamSmoother> (4.0f);
-    bendSmoother = std::make_unique<ParamSmoother> (1000.0f);
+    const Glide glide;
+    glideRateRatio = glide.rateRatio;
+    rows.glidePosition[row] = glide.position;
+    rows.glideStep[row] = glide.step;
+    rows.targetPitch[row] = 60.0f;
+    rows.velocity[row] = 0.0f;
+    rows.pressure[row] = rows.masterBend[row] = rows.noteBend[row] = rows.timbre[row] = 0.0f;
+    rows.bendState[row] = rows.cutoffState[row] = rows.levelState[row] = 0.0f;
+    rows.levelBase[row] = levelSmootherPlain;
 
     buildSignalPath();
     setSampleRate (referenceRate);
@@ -57,19 +63,24 @@ float SynthVoice::notePitch (int noteNumber) const
     return tablePitch;
 }
 
+void SynthVoice::clearNoteValues() noexcept
+{
+    rows.pressure[row] = rows.masterBend[row] = rows.noteBend[row] = rows.timbre[row] = 0.0f;
+}
+
 void SynthVoice::enterAttack()
 {
     for (auto& env : envelopes)
-        env->state = AdsrEnvelope::attack;
+        env.state = AdsrEnvelope::attack;
 }
 
 void SynthVoice::computeGlideStep (float target)
 {
-    const float distance = mapping->portamentoTimeMode ? std::fabs (glide.position - target) * 0.05f : 1.0f;
+    const float distance = mapping->portamentoTimeMode ? std::fabs (rows.glidePosition[row] - target) * 0.05f : 1.0f;
     const float e = 0.11f - 0.107f * mapping->portamentoAmount;
     const float e2 = e * e;
     const float e6 = e2 * e2 * e2;
-    glide.step = distance * 10000.0f * (e6 + 1.0e-8f) / glide.rateRatio;
+    rows.glideStep[row] = distance * 10000.0f * (e6 + 1.0e-8f) / glideRateRatio;
 }
 
 void SynthVoice::noteOn (int newNote, float newVelocity)
@@ -87,27 +98,27 @@ void SynthVoice::noteOn (int newNote, float newVelocity)
     if (wasFree)
     {
         for (auto& env : envelopes)
-            env->level = 0.0f;
+            env.level = 0.0f;
         firstSample = true;
-        velocity = curvedVelocity (v);
-        pressure = masterBend = noteBend = timbre = 0.0f;
-        bendSmoother->state = 0.0f;
+        rows.velocity[row] = curvedVelocity (v);
+        clearNoteValues();
+        rows.bendState[row] = 0.0f;
     }
 
-    targetPitch = notePitch (newNote);
-    const float pitch = targetPitch + mapping->masterOctave + mapping->fineTune + mapping->masterTune;
+    rows.targetPitch[row] = notePitch (newNote);
+    const float pitch = rows.targetPitch[row] + mapping->masterOctave + mapping->fineTune + mapping->masterTune;
 
     switch (mapping->portamentoMode)
     {
         case 1: // AUTO: glide only while the voice is still gated or held
             if (wasFree)
-                glide.position = pitch;
+                rows.glidePosition[row] = pitch;
             if (! gate)
             {
                 if (! isHeld())
-                    glide.position = pitch;
+                    rows.glidePosition[row] = pitch;
                 enterAttack();
-                velocity = curvedVelocity (v);
+                rows.velocity[row] = curvedVelocity (v);
             }
             computeGlideStep (pitch);
             break;
@@ -116,17 +127,17 @@ void SynthVoice::noteOn (int newNote, float newVelocity)
             if (! gate)
             {
                 enterAttack();
-                velocity = curvedVelocity (v);
+                rows.velocity[row] = curvedVelocity (v);
             }
             computeGlideStep (pitch);
             break;
 
         default: // no glide
             enterAttack();
-            glide.position = pitch;
-            velocity = curvedVelocity (v);
-            cutoffSmoother->state = mapping->filterCutoff;
-            pressure = masterBend = noteBend = timbre = 0.0f;
+            rows.glidePosition[row] = pitch;
+            rows.velocity[row] = curvedVelocity (v);
+            rows.cutoffState[row] = mapping->filterCutoff;
+            clearNoteValues();
             break;
     }
 
@@ -154,8 +165,8 @@ void SynthVoice::reset()
 {
     release();
     for (auto& env : envelopes)
-        if (env->state != AdsrEnvelope::idle)
-            env->state = AdsrEnvelope::release;
+        if (env.state != AdsrEnvelope::idle)
+            env.state = AdsrEnvelope::release;
 }
 
 void SynthVoice::setSampleRate (float rate)
@@ -165,10 +176,20 @@ void SynthVoice::setSampleRate (float rate)
 
     sampleRate = rate;
     for (auto& env : envelopes)
-        env->setSampleRate (rate);
-    glide.rateRatio = rate / referenceRate;
-    for (auto* smoother : { cutoffSmoother.get(), levelSmoother.get(), bendSmoother.get() })
-        smoother->setSampleRate (rate);
+        env.setSampleRate (rate);
+    glideRateRatio = rate / referenceRate;
+    // The smoothers restart from 0 with their coefficients for the rate.
+    auto setSmoother = [rate] (float base, float& state, float& g, float& coefficient)
+    {
+        ParamSmoother smoother (base);
+        smoother.setSampleRate (rate);
+        state = smoother.state;
+        g = smoother.g;
+        coefficient = smoother.coefficient;
+    };
+    setSmoother (bendSmootherBase, rows.bendState[row], rows.bendG[row], rows.bendCoefficient[row]);
+    setSmoother (cutoffSmootherBase, rows.cutoffState[row], rows.cutoffG[row], rows.cutoffCoefficient[row]);
+    setSmoother (rows.levelBase[row], rows.levelState[row], rows.levelG[row], rows.levelCoefficient[row]);
 
     setSignalPathSampleRate (rate);
     updateEnvelopeParameters();
@@ -193,8 +214,8 @@ void SynthVoice::updateEnvelopeParameters()
     };
 
     const auto& m = *mapping;
-    apply (*envelopes[env1Fast], m.env1Attack, m.env1Decay, m.env1Sustain, m.env1Release, k1);
-    apply (*envelopes[env1Slow], m.env1Attack, m.env1Decay, m.env1Sustain, m.env1Release, k1);
-    apply (*envelopes[env2Fast], m.env2Attack, m.env2Decay, m.env2Sustain, m.env2Release, k2);
-    apply (*envelopes[env2Slow], m.env2Attack, m.env2Decay, m.env2Sustain, m.env2Release, k2);
+    apply (envelopes[env1Fast], m.env1Attack, m.env1Decay, m.env1Sustain, m.env1Release, k1);
+    apply (envelopes[env1Slow], m.env1Attack, m.env1Decay, m.env1Sustain, m.env1Release, k1);
+    apply (envelopes[env2Fast], m.env2Attack, m.env2Decay, m.env2Sustain, m.env2Release, k2);
+    apply (envelopes[env2Slow], m.env2Attack, m.env2Decay, m.env2Sustain, m.env2Release, k2);
 }

@@ -5,11 +5,11 @@
 #include <memory>
 
 #include "engine/AdsrEnvelope.h"
+#include "engine/VoiceControlRows.h"
 
 class HalfBandDecimator;
 class LadderFilter;
 class OnePoleFilter;
-class ParamSmoother;
 class StateVariableFilter;
 class VcoSection;
 class ParamHelperLayer;
@@ -36,7 +36,10 @@ public:
     enum EnvelopeIndex { env1Fast = 0, env2Fast = 1, env1Slow = 2, env2Slow = 3 };
 
     // index: 0..11 within the layer; the layer name in the mapping picks the calibration record.
-    SynthVoice (int index, ParamHelperLayer* mapping, VcoPitchInstability* drift);
+    // The voice keeps its control state in row `index` of controlRows (the layer's rows, shared by
+    // its twelve voices), or in rows of its own when none are given.
+    SynthVoice (int index, ParamHelperLayer* mapping, VcoPitchInstability* drift,
+                VoiceControlRows* controlRows = nullptr);
     ~SynthVoice();
 
     // Starts or restarts the voice (note clamped to 0..127, velocity to 0..1).
@@ -110,8 +113,19 @@ public:
     static void readLayerSample (const ParamHelperLayer& mapping, LayerSample& layer) noexcept;
 
     // Phase 1: envelopes, glide, modulation and every control value of the sample, with the
-    // layer's values of this sample.
+    // layer's values of this sample: tickEnvelopes, then finishControls.
     void beginSample (const LayerSample& layer, SampleControls& controls);
+    struct EnvelopeLevels
+    {
+        float env2Fast = 0.0f, env1Slow = 0.0f, env2Slow = 0.0f;
+    };
+    // Phase 1a: the four envelopes, the release counter and the periodic envelope update.
+    EnvelopeLevels tickEnvelopes (const LayerSample& layer);
+    // Phase 1b: glide, bend, modulation, pulse width, cutoff control, level and gain.
+    // VoiceControlBatch.h runs it on all voices of a layer at once, after each voice has run
+    // prepareControlRow: phase 1a, and the sample's inputs written to its row.
+    void finishControls (const LayerSample& layer, const EnvelopeLevels& levels, SampleControls& controls);
+    void prepareControlRow (const LayerSample& layer);
     // Phase 2 (scalar form): the sounding sections, two twice-rate samples each.
     void renderSections (const LayerSample& layer, const SampleControls& controls, float (&out0)[numSections],
                          float (&out1)[numSections]) noexcept;
@@ -136,7 +150,7 @@ public:
     // State queries.
     bool isFree() const                  // both fast envelopes idle
     {
-        return envelopes[env1Fast]->state == AdsrEnvelope::idle && envelopes[env2Fast]->state == AdsrEnvelope::idle;
+        return envelopes[env1Fast].state == AdsrEnvelope::idle && envelopes[env2Fast].state == AdsrEnvelope::idle;
     }
     bool isGated() const noexcept { return gate; }
     bool isHeld() const noexcept { return hold.load (std::memory_order_relaxed); }
@@ -144,27 +158,35 @@ public:
     bool needsRender() const { return ! isFree() || releaseCounter > 0; } // not free, or release counter still running
     int getNote() const noexcept { return note; }
     int getIndex() const noexcept { return voiceIndex; }
-    float getVelocity() const noexcept { return velocity; }
-    float getTargetPitch() const noexcept { return targetPitch; }
+    float getVelocity() const noexcept { return rows.velocity[row]; }
+    float getTargetPitch() const noexcept { return rows.targetPitch[row]; }
     int getReleaseCounter() const noexcept { return releaseCounter; }
     float getSampleRate() const noexcept { return sampleRate; }
-    const Glide& getGlide() const noexcept { return glide; }
+    Glide getGlide() const noexcept { return { glideRateRatio, rows.glidePosition[row], rows.glideStep[row] }; }
     const ParamHelperLayer& getMapping() const noexcept { return *mapping; }
     bool isFirstSample() const noexcept { return firstSample; }
-    AdsrEnvelope& getEnvelope (int which) const { return *envelopes[(size_t) (which & 3)]; }
+    const AdsrEnvelope& getEnvelope (int which) const { return envelopes[(size_t) (which & 3)]; }
     VoiceTuning* getCalibration() const noexcept { return calibration; }
 
     void setHold (bool shouldHold) noexcept { hold.store (shouldHold, std::memory_order_relaxed); }
 
     // Per-note MPE values (pressure and timbre 0..1, bends in semitones).
-    float pressure = 0.0f;
-    float masterBend = 0.0f;
-    float noteBend = 0.0f;
-    float timbre = 0.0f;
+    float getPressure() const noexcept { return rows.pressure[row]; }
+    float getMasterBend() const noexcept { return rows.masterBend[row]; }
+    float getNoteBend() const noexcept { return rows.noteBend[row]; }
+    float getTimbre() const noexcept { return rows.timbre[row]; }
+    void setPressure (float value) noexcept { rows.pressure[row] = value; }
+    void setMasterBend (float value) noexcept { rows.masterBend[row] = value; }
+    void setNoteBend (float value) noexcept { rows.noteBend[row] = value; }
+    void setTimbre (float value) noexcept { rows.timbre[row] = value; }
 
 private:
     float notePitch (int noteNumber) const;   // tuning table plus octave and tuning offsets
     void enterAttack();
+    void clearNoteValues() noexcept;   // pressure, bends and timbre to 0
+    void setLevelSmootherBase (float base) noexcept;   // restarts the level smoother from 0
+    static constexpr float bendSmootherBase = 1000.0f, cutoffSmootherBase = 1000.0f;
+    static constexpr float levelSmootherPlain = 4.0f, levelSmootherMpe = 800.0f;
     void computeGlideStep (float target);
     // Signal-path parts of construction, rate change and clear (SynthVoiceRender.cpp).
     void buildSignalPath();
@@ -172,13 +194,14 @@ private:
 
     bool gate = false;
     std::atomic<bool> hold { false };
-    std::array<std::unique_ptr<AdsrEnvelope>, numEnvelopes> envelopes;
-    Glide glide;
-    float targetPitch = 60.0f;
+    // Held in the voice itself (not behind pointers): the control phase reads and writes all of
+    // them on every sample.
+    std::array<AdsrEnvelope, numEnvelopes> envelopes { AdsrEnvelope (true), AdsrEnvelope (true),
+                                                       AdsrEnvelope (false), AdsrEnvelope (false) };
+    float glideRateRatio = 1.0f;   // sample rate / 44100
     int releaseCounter = 0;
-    float velocity = 0.0f;
     VoiceTuning* calibration = nullptr;
-    bool firstSample = false;
+    bool firstSample = false;   // the level smoother starts at its target
     ParamHelperLayer* mapping = nullptr;
     VcoPitchInstability* drift = nullptr;
     float sampleRate = 44100.0f;
@@ -186,9 +209,11 @@ private:
     int note = 60;
     int voiceIndex = 0;
 
-    std::unique_ptr<ParamSmoother> cutoffSmoother;  // base coefficient 1000
-    std::unique_ptr<ParamSmoother> levelSmoother;   // base coefficient 4, or 800 with MPE on
-    std::unique_ptr<ParamSmoother> bendSmoother;    // base coefficient 1000
+    // The control state: glide, smoothers (bend and cutoff with base coefficient 1000, level with
+    // 4, or 800 with MPE on), note values. Every entry of row `row` belongs to this voice.
+    std::unique_ptr<VoiceControlRows> ownRows;
+    VoiceControlRows& rows;
+    const int row;
 
     // Signal-path state used by the render (SynthVoiceRender.cpp) goes below.
 public:

@@ -20,8 +20,6 @@ namespace
 {
 constexpr float toneShelfCutoff = 2500.0f;
 constexpr float toneActiveThreshold = 1.0e-5f;
-constexpr float levelSmootherPlain = 4.0f;
-constexpr float levelSmootherMpe = 800.0f;
 
 // Pitch offsets of the unison sections in detune steps: odd multiples, positive for even j.
 constexpr float unisonSteps[SynthVoice::numUnisonSections - 1] = { 1.0f, -1.0f, 3.0f, -3.0f, 5.0f, -5.0f };
@@ -170,29 +168,97 @@ void SynthVoice::readLayerSample (const ParamHelperLayer& m, LayerSample& s) noe
 
 void SynthVoice::beginSample (const LayerSample& s, SampleControls& c)
 {
+    finishControls (s, tickEnvelopes (s), c);
+}
+
+SynthVoice::EnvelopeLevels SynthVoice::tickEnvelopes (const LayerSample& s)
+{
     // 1. Envelopes; the fast ENV-1 only decides, with the fast ENV-2, whether the voice is free.
     const bool gateInput = gate || isHeld();
-    envelopes[env1Fast]->process (gateInput, s.shape);
-    const float env2FastLevel = envelopes[env2Fast]->process (gateInput, s.shape);
-    const float env1SlowLevel = envelopes[env1Slow]->process (gateInput, s.shape);
-    const float env2SlowLevel = envelopes[env2Slow]->process (gateInput, s.shape);
+    const auto sustaining = [this] (int which) { return envelopes[(size_t) which].state == AdsrEnvelope::sustainState; };
+    EnvelopeLevels levels;
+    if (gateInput & sustaining (env1Fast) & sustaining (env2Fast) & sustaining (env1Slow) & sustaining (env2Slow))
+    {
+        // A held note: each envelope's tick sets its level to its sustain, as process() would.
+        for (auto& env : envelopes)
+            env.level = env.sustain;
+        levels.env2Fast = envelopes[env2Fast].level;
+        levels.env1Slow = envelopes[env1Slow].level;
+        levels.env2Slow = envelopes[env2Slow].level;
+    }
+    else
+    {
+        envelopes[env1Fast].process (gateInput, s.shape);
+        levels.env2Fast = envelopes[env2Fast].process (gateInput, s.shape);
+        levels.env1Slow = envelopes[env1Slow].process (gateInput, s.shape);
+        levels.env2Slow = envelopes[env2Slow].process (gateInput, s.shape);
+    }
     if (releaseCounter > 0)
         --releaseCounter;
     if ((sampleCounter & 31) == 0)
         updateEnvelopeParameters();
     sampleCounter = (sampleCounter + 1) & 31;
+    return levels;
+}
+
+// Flattened like renderSample: the envelope step is inlined, its levels stay in registers.
+__attribute__ ((flatten)) void SynthVoice::prepareControlRow (const LayerSample& s)
+{
+    const auto levels = tickEnvelopes (s);
+    // The calibration values are read first: stores between the atomic loads would make the
+    // compiler fetch the row's address again for each.
+    const float vco1Detune = calibration->vco1Detune.load (std::memory_order_relaxed);
+    const float vco2Detune = calibration->vco2Detune.load (std::memory_order_relaxed);
+    const float cutoffOffset = calibration->cutoffOffset.load (std::memory_order_relaxed);
+    auto& r = rows;
+    const int i = row;
+    r.env2Fast[i] = levels.env2Fast;
+    r.env1Slow[i] = levels.env1Slow;
+    r.env2Slow[i] = levels.env2Slow;
+    r.vco1Detune[i] = vco1Detune;
+    r.vco2Detune[i] = vco2Detune;
+    r.cutoffOffset[i] = cutoffOffset;
+    r.firstSample[i] = firstSample ? 1.0f : 0.0f;
+    firstSample = false;
+    if (r.levelBase[i] != s.levelConstant)
+        setLevelSmootherBase (s.levelConstant);
+}
+
+void SynthVoice::setLevelSmootherBase (float base) noexcept
+{
+    ParamSmoother smoother (base);
+    smoother.setSampleRate (sampleRate);
+    rows.levelBase[row] = base;
+    rows.levelState[row] = smoother.state;
+    rows.levelG[row] = smoother.g;
+    rows.levelCoefficient[row] = smoother.coefficient;
+}
+
+// VoiceControlKernel.h does the same on the voices of a layer at once: a change here goes there
+// too.
+void SynthVoice::finishControls (const LayerSample& s, const EnvelopeLevels& levels, SampleControls& c)
+{
+    const float env2FastLevel = levels.env2Fast;
+    const float env1SlowLevel = levels.env1Slow;
+    const float env2SlowLevel = levels.env2Slow;
+    const float noteBend = rows.noteBend[row];
+    const float velocity = rows.velocity[row];
 
     // 2. Glide toward the current target.
-    const float target = targetPitch + s.masterOctave + s.fineTune + s.masterTune;
+    float position = rows.glidePosition[row];
+    const float target = rows.targetPitch[row] + s.masterOctave + s.fineTune + s.masterTune;
     if (s.portamentoMode <= 0)
-        glide.position = target;
-    else if (glide.position < target)
-        glide.position = std::min (target, glide.position + glide.step);
-    else if (glide.position > target)
-        glide.position = std::max (target, glide.position - glide.step);
+        position = target;
+    else if (position < target)
+        position = std::min (target, position + rows.glideStep[row]);
+    else if (position > target)
+        position = std::max (target, position - rows.glideStep[row]);
+
+    rows.glidePosition[row] = position;
 
     // 3. Per-note bend.
-    const float pitch = glide.position + bendSmoother->tick (noteBend);
+    const float pitch = position + ParamSmoother::advance (rows.bendState[row], rows.bendG[row],
+                                                           rows.bendCoefficient[row], noteBend);
 
     // 4. VCO modulator.
     const float envMod = s.vcoModEnvAmount * env1SlowLevel;
@@ -208,7 +274,7 @@ void SynthVoice::beginSample (const LayerSample& s, SampleControls& c)
     }
 
     // 5. Pulse width.
-    float width = mainSection->fixedPulseWidth;
+    float width = VcoSection::fixedPulseWidth;
     if (s.pwmSource == 2)
     {
         width += s.pwmDepth;
@@ -237,32 +303,34 @@ void SynthVoice::beginSample (const LayerSample& s, SampleControls& c)
 
     // The filter's control: cutoff with its modulations.
     c.drive = s.drive;
-    const float cutoffTarget = s.filterCutoff + (masterBend + noteBend + s.pitchWheel) * s.vcfPitchWheel
-                             + timbre * s.mpeCutoffAmount;
+    const float cutoffTarget = s.filterCutoff + (rows.masterBend[row] + noteBend + s.pitchWheel) * s.vcfPitchWheel
+                             + rows.timbre[row] * s.mpeCutoffAmount;
     const float filterEnv = s.filterEnvIsEnv1 ? env1SlowLevel : env2SlowLevel;
-    c.cutoffControl = cutoffSmoother->tick (cutoffTarget)
+    c.cutoffControl = ParamSmoother::advance (rows.cutoffState[row], rows.cutoffG[row], rows.cutoffCoefficient[row],
+                                              cutoffTarget)
                     + s.lfoCutoff
                     + s.wheelCutoff
                     + calibration->cutoffOffset.load (std::memory_order_relaxed)
-                    + (glide.position - 60.0f) * s.filterKeyfollow * 1.2f / 123.0f
+                    + (position - 60.0f) * s.filterKeyfollow * 1.2f / 123.0f
                     + (s.filterEnvAmount + velocity * s.filterVelocity) * filterEnv;
 
     // The amplifier: velocity, MPE pressure, LFO and the level smoother.
-    if (levelSmoother->baseCoefficient != s.levelConstant)
-        levelSmoother->setBaseCoefficient (s.levelConstant);
+    if (rows.levelBase[row] != s.levelConstant)
+        setLevelSmootherBase (s.levelConstant);
 
     float levelTarget = s.velocityFloor + s.vcaVelocity * velocity;
     if (s.mpe)
-        levelTarget = levelTarget * s.pressureFloor + pressure * s.mpeVolumeAmount;
+        levelTarget = levelTarget * s.pressureFloor + rows.pressure[row] * s.mpeVolumeAmount;
     levelTarget *= s.vcaAmount;
 
     if (firstSample)
     {
         firstSample = false;
-        levelSmoother->state = levelTarget;
+        rows.levelState[row] = levelTarget;
     }
 
-    const float level = levelSmoother->tick (levelTarget * s.lfoGain);
+    const float level = ParamSmoother::advance (rows.levelState[row], rows.levelG[row], rows.levelCoefficient[row],
+                                                levelTarget * s.lfoGain);
     c.gain = env2FastLevel * level;
 }
 

@@ -66,7 +66,8 @@ public:
     float sineThirdHarmonic = 0.048f;
     int oversampling = 2;
     int earlyReadOffset = 6;
-    float fixedPulseWidth = 0.51f;
+    // The width of VCO-1's fixed pulse, and the one the voices' modulated width starts from.
+    static constexpr float fixedPulseWidth = 0.51f;
     float sineFundamentalLevel = 0.837f;
     float sineTriangleLevel = 0.15f;
     float sineSawLevel = 0.03f;

@@ -182,7 +182,6 @@ void VcoSectionBatch::storeLane (int lane, VcoSection& s) const noexcept
     s.sineFundamentalLevel = sineFundamentalLevel[lane];
     s.sineTriangleLevel = sineTriangleLevel[lane];
     s.sineSawLevel = sineSawLevel[lane];
-    s.fixedPulseWidth = fixedPulseWidth[lane];
     s.sampleRate = sectionSampleRate[lane];
     s.oversampling = oversampling[lane];
     s.earlyReadOffset = earlyReadOffset;

@@ -29,7 +29,7 @@ bool VoiceBatchRenderer::isBatchedByDefault() noexcept
 }
 
 VoiceBatchRenderer::VoiceBatchRenderer (VoiceManager& voiceManager)
-    : sections (std::make_unique<VcoSectionBatch>())
+    : controlRows (voiceManager.getControlRows()), sections (std::make_unique<VcoSectionBatch>())
 {
     for (int i = 0; i < numVoices; ++i)
         voices[i] = &voiceManager.getVoice (i);
@@ -96,13 +96,14 @@ bool VoiceBatchRenderer::process (float& left, float& right) noexcept
                 loadVoice (i);
                 inBatches |= 1u << i;
             }
-            auto& c = controls[i];
-            voices[i]->beginSample (layer, c);
-            voicePitch[i] = c.pitch;
-            voiceVco1Offset[i] = c.vco1Offset;
-            voiceVco2Offset[i] = c.vco2Offset;
-            voiceCrossMod[i] = c.crossMod;
-            voiceWidth[i] = c.pulseWidth;
+            voices[i]->prepareControlRow (layer);
+        }
+    voicecontrols::process (controlRows, layer, active);
+    for (int i = 0; i < numVoices; ++i)
+        if ((active >> i) & 1u)
+        {
+            controls[i].drive = layer.drive;
+            controls[i].gain = controlRows.gain[i];
         }
 
     runSections (layer);
@@ -141,20 +142,22 @@ void VoiceBatchRenderer::runSections (const SynthVoice::LayerSample& layer) noex
             high |= (uint64_t) active << (row - 64);
         }
 
+        const auto& c = controlRows;
+        constexpr size_t rowBytes = numVoices * sizeof (float);
         if (k == 0)
         {
-            std::memcpy (lanePitch, voicePitch, sizeof (voicePitch));
+            std::memcpy (lanePitch, c.pitch, rowBytes);
         }
         else
         {
             const float offset = layer.unisonOffset[k - 1];
             for (int i = 0; i < numVoices; ++i)
-                lanePitch[row + i] = voicePitch[i] + offset;
+                lanePitch[row + i] = c.pitch[i] + offset;
         }
-        std::memcpy (laneVco1Offset + row, voiceVco1Offset, sizeof (voiceVco1Offset));
-        std::memcpy (laneVco2Offset + row, voiceVco2Offset, sizeof (voiceVco2Offset));
-        std::memcpy (laneCrossMod + row, voiceCrossMod, sizeof (voiceCrossMod));
-        std::memcpy (laneWidth + row, voiceWidth, sizeof (voiceWidth));
+        std::memcpy (laneVco1Offset + row, c.vco1Offset, rowBytes);
+        std::memcpy (laneVco2Offset + row, c.vco2Offset, rowBytes);
+        std::memcpy (laneCrossMod + row, c.crossMod, rowBytes);
+        std::memcpy (laneWidth + row, c.pulseWidth, rowBytes);
     }
     static_assert (VcoSectionBatch::maxLanes / 32 == 3, "three words of lane bits");
     activeLanes[0] = (uint32_t) low;
@@ -248,6 +251,6 @@ void VoiceBatchRenderer::runFilters() noexcept
     in.highPassHz = m.hpCutoffHz;
     for (int i = 0; i < numVoices; ++i)
         if ((active >> i) & 1u)
-            in.cutoffControl[i] = controls[i].cutoffControl;
+            in.cutoffControl[i] = controlRows.cutoffControl[i];
     filters.process (in, active, filterOutputs);
 }

@@ -6,6 +6,7 @@
 
 #include "engine/SynthVoice.h"
 #include "engine/VcoSectionBatch.h"
+#include "engine/VoiceControlBatch.h"
 #include "engine/VoiceFilterBatch.h"
 
 class VoiceManager;
@@ -57,11 +58,14 @@ private:
     SynthVoice* voices[numVoices] {};
     uint32_t active = 0;
     uint32_t inBatches = 0;   // voices whose states are held by the batches
+    // The voices' control state (row i: voice i), where the control values after the envelopes
+    // are computed for all voices at once: the section inputs, the cutoff controls and the gains
+    // (stale for voices that are not rendering). controls[i] carries what the voice's own phases
+    // read (drive and gain).
+    VoiceControlRows& controlRows;
+    static_assert (VoiceControlRows::maxVoices == numVoices);
     SynthVoice::SampleControls controls[numVoices];
-    // The voices' section inputs and section mixes as rows, one entry per voice (stale for voices
-    // that are not rendering).
-    float voicePitch[numVoices] {}, voiceVco1Offset[numVoices] {}, voiceVco2Offset[numVoices] {};
-    float voiceCrossMod[numVoices] {}, voiceWidth[numVoices] {};
+    // The voices' section mixes as rows, one entry per voice.
     float mixLeft0[numVoices] {}, mixRight0[numVoices] {}, mixLeft1[numVoices] {}, mixRight1[numVoices] {};
     VoiceFilterBatch filters;
     VoiceFilterBatch::Inputs filterInputs;

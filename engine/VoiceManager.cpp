@@ -17,8 +17,9 @@ int clampNote (int note) noexcept { return std::clamp (note, 0, 127); }
 VoiceManager::VoiceManager (Params* p, ParamHelperLayer* m, VcoPitchInstability* drift)
     : params (p), mapping (m)
 {
+    controlRows = std::make_unique<VoiceControlRows>();
     for (int i = 0; i < numVoices; ++i)
-        voices[(size_t) i] = std::make_unique<SynthVoice> (i, mapping, drift);
+        voices[(size_t) i] = std::make_unique<SynthVoice> (i, mapping, drift, controlRows.get());
 
     // Looked up once so that MPE pitch bends never build an identifier on the audio thread.
     if (params != nullptr)
@@ -211,15 +212,15 @@ SynthVoice* VoiceManager::mpeTarget (int note) const
 void VoiceManager::notePressure (int note, float pressure)
 {
     if (auto* voice = mpeTarget (note))
-        voice->pressure = pressure;
+        voice->setPressure (pressure);
 }
 
 void VoiceManager::notePitchbend (int note, float masterBend, float noteBend)
 {
     if (auto* voice = mpeTarget (note))
     {
-        voice->masterBend = masterBend;
-        voice->noteBend = noteBend;
+        voice->setMasterBend (masterBend);
+        voice->setNoteBend (noteBend);
     }
 
     if (pitchWheelParameter != nullptr)
@@ -232,7 +233,7 @@ void VoiceManager::notePitchbend (int note, float masterBend, float noteBend)
 void VoiceManager::noteTimbre (int note, float timbre)
 {
     if (auto* voice = mpeTarget (note))
-        voice->timbre = timbre;
+        voice->setTimbre (timbre);
 }
 
 //==============================================================================

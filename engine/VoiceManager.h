@@ -13,6 +13,7 @@ class Params;
 class ParamHelperLayer;
 class SynthVoice;
 class VcoPitchInstability;
+struct VoiceControlRows;
 namespace juce { class RangedAudioParameter; }
 
 // The twelve voices of one layer and the rules that decide which voice plays which note.
@@ -52,6 +53,8 @@ public:
     void setHold (bool shouldHold);      // acts only on a change
 
     // Read access for the layer, the engine and tests.
+    // The rows all twelve voices keep their control state in.
+    VoiceControlRows& getControlRows() const noexcept { return *controlRows; }
     SynthVoice& getVoice (int index) const         // index clamped to 0..11
     {
         return *voices[(size_t) std::clamp (index, 0, numVoices - 1)];
@@ -83,6 +86,7 @@ private:
     void removeNote (int note);
     void applyActiveCount();
 
+    std::unique_ptr<VoiceControlRows> controlRows;   // the voices' control state, one row each
     std::array<std::unique_ptr<SynthVoice>, numVoices> voices;
     std::atomic<int> activeCount { numVoices };
     std::array<SynthVoice*, numVoices> playing {};

@@ -137,11 +137,11 @@ TEST_F (VoiceManagerFixture, MpeValuesReachTheVoiceOfTheNoteAndBendMovesPitchWhe
     vm.noteTimbre (67, 0.7f);
     vm.notePitchbend (67, 0.25f, 12.0f);
     const auto& v = vm.getVoice (1);
-    EXPECT_FLOAT_EQ (v.pressure, 0.4f);
-    EXPECT_FLOAT_EQ (v.timbre, 0.7f);
-    EXPECT_FLOAT_EQ (v.masterBend, 0.25f);
-    EXPECT_FLOAT_EQ (v.noteBend, 12.0f);
-    EXPECT_FLOAT_EQ (vm.getVoice (0).pressure, 0.0f);
+    EXPECT_FLOAT_EQ (v.getPressure(), 0.4f);
+    EXPECT_FLOAT_EQ (v.getTimbre(), 0.7f);
+    EXPECT_FLOAT_EQ (v.getMasterBend(), 0.25f);
+    EXPECT_FLOAT_EQ (v.getNoteBend(), 12.0f);
+    EXPECT_FLOAT_EQ (vm.getVoice (0).getPressure(), 0.0f);
 
     auto* wheel = rig.params.getParameter (ParamIds::pitchWheel);
     EXPECT_FLOAT_EQ (wheel->getValue(), 0.75f);
@@ -149,7 +149,7 @@ TEST_F (VoiceManagerFixture, MpeValuesReachTheVoiceOfTheNoteAndBendMovesPitchWhe
     // no voice plays note 30: values are dropped, the wheel still follows (limited to 0..1)
     vm.notePitchbend (30, -2.0f, 5.0f);
     EXPECT_FLOAT_EQ (wheel->getValue(), 0.0f);
-    EXPECT_FLOAT_EQ (v.noteBend, 12.0f);
+    EXPECT_FLOAT_EQ (v.getNoteBend(), 12.0f);
 }
 
 TEST_F (VoiceManagerFixture, OutOfRangeNotesAreClamped)

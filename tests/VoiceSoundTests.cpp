@@ -193,7 +193,7 @@ TEST (VoiceSound, MpeSwitchFadesTheLevelInAgainAndPressureSetsIt)
 
     // With the MPE volume amount at 1 the pressure alone sets the level.
     orvPlainStore (v.rig.mapping.mpeVolumeAmount, 1.0f);
-    v.voice.pressure = 0.25f;
+    v.voice.setPressure (0.25f);
     v.render (20000);
     EXPECT_NEAR (rms (v.left, 16000, 20000) / steady, 0.25, 0.02);
 }
