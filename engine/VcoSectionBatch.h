@@ -124,7 +124,6 @@ private:
     alignas (32) float sineFundamentalLevel[maxLanes];
     alignas (32) float sineTriangleLevel[maxLanes];
     alignas (32) float sineSawLevel[maxLanes];
-    alignas (32) float fixedPulseWidth[maxLanes];
     float sectionSampleRate[maxLanes];
     int oversampling[maxLanes];
     NoiseSlot noise[maxLanes];

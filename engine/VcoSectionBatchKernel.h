@@ -389,7 +389,7 @@ void VcoSectionBatch::processVector (const Context& c, int base, int bits, float
             case VcoSection::vco1Rect:
             case VcoSection::vco1Pulse:
             {
-                const F width = c.wave1 == VcoSection::vco1Rect ? pulseWidth : load (fixedPulseWidth + base);
+                const F width = c.wave1 == VcoSection::vco1Rect ? pulseWidth : F (VcoSection::fixedPulseWidth);
                 if (reset1.bits != 0)
                     storeWhere (v1.startOffset + base, synced1, F (0.0f));
                 w = run (pulseShape, vco1Main, incV1, width, reset1);

@@ -66,7 +66,7 @@ VcoSectionBatch::VcoSectionBatch (Path preferred) noexcept : path (orvcpu::choos
             f->state[lane] = f->G[lane] = 0.0f;
         inverseOversampledRate[lane] = 1.0f / 88200.0f;
         sineSecondHarmonic[lane] = sineThirdHarmonic[lane] = sineFundamentalLevel[lane] = 0.0f;
-        sineTriangleLevel[lane] = sineSawLevel[lane] = fixedPulseWidth[lane] = 0.0f;
+        sineTriangleLevel[lane] = sineSawLevel[lane] = 0.0f;
         sectionSampleRate[lane] = 44100.0f;
         oversampling[lane] = 2;
     }
@@ -137,7 +137,6 @@ void VcoSectionBatch::loadLane (int lane, const VcoSection& s) noexcept
     sineFundamentalLevel[lane] = s.sineFundamentalLevel;
     sineTriangleLevel[lane] = s.sineTriangleLevel;
     sineSawLevel[lane] = s.sineSawLevel;
-    fixedPulseWidth[lane] = s.fixedPulseWidth;
     sectionSampleRate[lane] = s.sampleRate;
     oversampling[lane] = s.oversampling;
     earlyReadOffset = s.earlyReadOffset;
