@@ -46,7 +46,7 @@ SynthVoice::SynthVoice (int index, ParamHelperLayer* m, VcoPitchInstability* d, 
     rows.glideStep[row] = glide.step;
     rows.targetPitch[row] = 60.0f;
     rows.velocity[row] = 0.0f;
-    rows.pressure[row] = rows.masterBend[row] = rows.noteBend[row] = rows.timbre[row] = 0.0f;
+    clearNoteValues();
     rows.bendState[row] = rows.cutoffState[row] = rows.levelState[row] = 0.0f;
     rows.levelBase[row] = levelSmootherPlain;
 
@@ -179,17 +179,9 @@ void SynthVoice::setSampleRate (float rate)
         env.setSampleRate (rate);
     glideRateRatio = rate / referenceRate;
     // The smoothers restart from 0 with their coefficients for the rate.
-    auto setSmoother = [rate] (float base, float& state, float& g, float& coefficient)
-    {
-        ParamSmoother smoother (base);
-        smoother.setSampleRate (rate);
-        state = smoother.state;
-        g = smoother.g;
-        coefficient = smoother.coefficient;
-    };
-    setSmoother (bendSmootherBase, rows.bendState[row], rows.bendG[row], rows.bendCoefficient[row]);
-    setSmoother (cutoffSmootherBase, rows.cutoffState[row], rows.cutoffG[row], rows.cutoffCoefficient[row]);
-    setSmoother (rows.levelBase[row], rows.levelState[row], rows.levelG[row], rows.levelCoefficient[row]);
+    restartSmoother (bendSmootherBase, rate, rows.bendState[row], rows.bendG[row], rows.bendCoefficient[row]);
+    restartSmoother (cutoffSmootherBase, rate, rows.cutoffState[row], rows.cutoffG[row], rows.cutoffCoefficient[row]);
+    restartSmoother (rows.levelBase[row], rate, rows.levelState[row], rows.levelG[row], rows.levelCoefficient[row]);
 
     setSignalPathSampleRate (rate);
     updateEnvelopeParameters();

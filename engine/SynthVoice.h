@@ -185,6 +185,9 @@ private:
     void enterAttack();
     void clearNoteValues() noexcept;   // pressure, bends and timbre to 0
     void setLevelSmootherBase (float base) noexcept;   // restarts the level smoother from 0
+    // A smoother of this base coefficient at this rate, from 0, into state and coefficients held
+    // in the rows.
+    static void restartSmoother (float base, float rate, float& state, float& g, float& coefficient) noexcept;
     static constexpr float bendSmootherBase = 1000.0f, cutoffSmootherBase = 1000.0f;
     static constexpr float levelSmootherPlain = 4.0f, levelSmootherMpe = 800.0f;
     void computeGlideStep (float target);

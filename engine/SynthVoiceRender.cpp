@@ -224,14 +224,19 @@ __attribute__ ((flatten)) void SynthVoice::prepareControlRow (const LayerSample&
         setLevelSmootherBase (s.levelConstant);
 }
 
-void SynthVoice::setLevelSmootherBase (float base) noexcept
+void SynthVoice::restartSmoother (float base, float rate, float& state, float& g, float& coefficient) noexcept
 {
     ParamSmoother smoother (base);
-    smoother.setSampleRate (sampleRate);
+    smoother.setSampleRate (rate);
+    state = smoother.state;
+    g = smoother.g;
+    coefficient = smoother.coefficient;
+}
+
+void SynthVoice::setLevelSmootherBase (float base) noexcept
+{
     rows.levelBase[row] = base;
-    rows.levelState[row] = smoother.state;
-    rows.levelG[row] = smoother.g;
-    rows.levelCoefficient[row] = smoother.coefficient;
+    restartSmoother (base, sampleRate, rows.levelState[row], rows.levelG[row], rows.levelCoefficient[row]);
 }
 
 // VoiceControlKernel.h does the same on the voices of a layer at once: a change here goes there
