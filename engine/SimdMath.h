@@ -173,6 +173,13 @@ inline Mask<A> maskOfBits (int bits) noexcept
     }
 }
 
+// Stores v at p in the lanes of m; the other lanes keep what p holds.
+template <class A>
+inline void storeWhere (float* p, Mask<A> m, Floats<A> v) noexcept
+{
+    xsimd::select (m, v, Floats<A>::load_aligned (p)).store_aligned (p);
+}
+
 // One step of OnePoleFilter's trapezoidal low-pass on lane states s: returns the low-pass output.
 template <class A>
 inline Floats<A> onePoleTick (Floats<A>& s, Floats<A> x, Floats<A> G) noexcept

@@ -50,11 +50,7 @@ void runEvents (Lanes& o, const Tables& tables, int base, uint32_t position, int
 // unit only.
 void rephase (Lanes& to, const Lanes& from, int base, int bits, float offset) noexcept;
 
-template <class A>
-void storeWhere (float* p, Mask<A> m, Floats<A> v) noexcept
-{
-    xsimd::select (m, v, Floats<A>::load_aligned (p)).store_aligned (p);
-}
+using orvsimd::storeWhere;
 
 // The lanes a vector runs on this call: their mask, and whether that is every lane of the vector
 // (the usual case), so that their stores need no blend with the old contents.

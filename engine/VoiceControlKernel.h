@@ -41,7 +41,7 @@ struct VoiceControlKernel
     // The new state where the lane is active, the old one elsewhere.
     static void update (float* row, int v, Mask active, F value) noexcept
     {
-        xsimd::select (active, value, at (row, v)).store_aligned (row + v);
+        orvsimd::storeWhere<Arch> (row + v, active, value);
     }
 
     static void processVector (VoiceControlRows& r, const SynthVoice::LayerSample& s, int v, Mask active) noexcept

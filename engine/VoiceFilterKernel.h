@@ -204,8 +204,8 @@ struct VoiceFilterKernel
             const int v = v0[i];
             xsimd::select (active[i], phase1[i], oldPhase1[i]).store_aligned (st.jitterPhase1 + v);
             xsimd::select (active[i], phase2[i], oldPhase2[i]).store_aligned (st.jitterPhase2 + v);
-            xsimd::select (active[i], c[i], F::load_aligned (st.cutoff + v)).store_aligned (st.cutoff + v);
-            xsimd::select (active[i], gain, F::load_aligned (st.g + v)).store_aligned (st.g + v);
+            orvsimd::storeWhere<Arch> (st.cutoff + v, active[i], c[i]);
+            orvsimd::storeWhere<Arch> (st.g + v, active[i], gain);
         }
 
         // A finished jitter cycle draws the next rate from the voice's own noise, first for the
@@ -227,8 +227,8 @@ struct VoiceFilterKernel
                 st.jitterRate2[v] = 0.01f + 1.9f * nextUnipolar (st.noise[v].generator.seed);
             }
             const int v = v0[i];
-            xsimd::select (active[i], F (resonanceGain), F::load_aligned (st.k + v)).store_aligned (st.k + v);
-            xsimd::select (active[i], F (driveGain), F::load_aligned (st.inputGain + v)).store_aligned (st.inputGain + v);
+            orvsimd::storeWhere<Arch> (st.k + v, active[i], F (resonanceGain));
+            orvsimd::storeWhere<Arch> (st.inputGain + v, active[i], F (driveGain));
             for (uint32_t bits = groupMasks[i]; bits != 0; bits &= bits - 1)
                 st.slope[v + __builtin_ctz (bits)] = in.slope;
         }
@@ -436,7 +436,7 @@ struct VoiceFilterKernel
                     if (voiceBits == allVoices)
                         value.store_aligned (dest + base);
                     else
-                        xsimd::select (keep, value, F::load_aligned (dest + base)).store_aligned (dest + base);
+                        orvsimd::storeWhere<Arch> (dest + base, keep, value);
                 };
                 put (st.previousInput, q.ladder.previousInput);
                 put (st.s1, q.ladder.s1);
