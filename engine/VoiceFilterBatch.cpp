@@ -91,9 +91,12 @@ void VoiceFilterBatch::checkChannels (int voice) noexcept
 {
     const int left = 2 * voice, right = left + 1;
     bool differ = false;
-    const auto compare = [&] (const float* lanes) { differ = differ || std::memcmp (lanes + left, lanes + right, sizeof (float)) != 0; };
-    for (const float* lanes : { previousInput, s1, s2, s3, s4, highPassState })
-        compare (lanes);
+    const auto compare = [&] (const float* perLane)
+    {
+        differ = differ || std::memcmp (perLane + left, perLane + right, sizeof (float)) != 0;
+    };
+    for (const float* perLane : { previousInput, s1, s2, s3, s4, highPassState })
+        compare (perLane);
     for (int i = 0; i < 4; ++i)
     {
         compare (firstCoefficient[i]);

@@ -502,7 +502,7 @@ struct VoiceFilterKernel
     static void filterVectors (VoiceFilterLanes& st, const int* vectors, int count, const VoiceFilterBatch::Inputs& in,
                                uint32_t activeVoiceMask, VoiceFilterBatch::Outputs& out) noexcept
     {
-        constexpr int maxVectors = VoiceFilterLanes::lanes / width;
+        constexpr size_t maxVectors = (size_t) (VoiceFilterLanes::lanes / width);
         constexpr uint32_t allVoices = (1u << voicesPerVector) - 1u;
         Place both[maxVectors], packed[maxVectors];
         int bothCount = 0, packedCount = 0, waiting = -1;
