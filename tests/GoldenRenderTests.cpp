@@ -255,6 +255,30 @@ std::map<std::string, orvtest::Channels> readKeptRenders()
     }
     return renders;
 }
+// A render against its reference: the reference's energy, the difference's energy and the first
+// sample position whose bits differ on either channel (SIZE_MAX: none).
+struct RenderComparison
+{
+    double signal = 0.0, difference = 0.0;
+    size_t firstDifference = SIZE_MAX;
+
+    double decibels() const { return 10.0 * std::log10 ((difference + 1.0e-300) / (signal + 1.0e-300)); }
+};
+
+RenderComparison compareRenders (const orvtest::Channels& reference, const orvtest::Channels& render)
+{
+    RenderComparison c;
+    for (size_t ch = 0; ch < 2; ++ch)
+        for (size_t n = 0; n < reference[ch].size(); ++n)
+        {
+            const double d = (double) render[ch][n] - (double) reference[ch][n];
+            c.signal += (double) reference[ch][n] * (double) reference[ch][n];
+            c.difference += d * d;
+            if (std::memcmp (&render[ch][n], &reference[ch][n], sizeof (float)) != 0 && c.firstDifference == SIZE_MAX)
+                c.firstDifference = n;
+        }
+    return c;
+}
 } // namespace
 
 TEST (GoldenRender, ProgramsRenderExactlyAsRecorded)
@@ -316,18 +340,10 @@ TEST (GoldenRender, ProgramsStayWithin120dBOfKeptRenders)
         const auto out = renderProgram (program);
         ASSERT_EQ (out[0].size(), it->second[0].size()) << program.name;
 
-        double signal = 0.0, difference = 0.0;
-        for (size_t ch = 0; ch < 2; ++ch)
-            for (size_t n = 0; n < out[ch].size(); ++n)
-            {
-                const double reference = it->second[ch][n];
-                const double d = (double) out[ch][n] - reference;
-                signal += reference * reference;
-                difference += d * d;
-            }
-        ASSERT_GT (signal, 0.0) << program.name;
-        EXPECT_LT (difference, signal * 1.0e-12)
-            << program.name << ": " << 10.0 * std::log10 ((difference + 1.0e-300) / signal) << " dB from the kept render";
+        const auto c = compareRenders (it->second, out);
+        ASSERT_GT (c.signal, 0.0) << program.name;
+        EXPECT_LT (c.difference, c.signal * 1.0e-12)
+            << program.name << ": " << c.decibels() << " dB from the kept render";
     }
 }
 
@@ -355,21 +371,11 @@ TEST (GoldenRender, BatchedVoicesSoundExactlyLikeOneVoiceAtATime)
         VoiceBatchRenderer::setBatchedByDefault (true);
         const auto batched = renderProgram (program);
 
-        double signal = 0.0, difference = 0.0;
-        size_t firstDifference = SIZE_MAX;
-        for (size_t ch = 0; ch < 2; ++ch)
-            for (size_t n = 0; n < single[ch].size(); ++n)
-            {
-                const double d = (double) batched[ch][n] - (double) single[ch][n];
-                signal += (double) single[ch][n] * (double) single[ch][n];
-                difference += d * d;
-                if (std::memcmp (&batched[ch][n], &single[ch][n], sizeof (float)) != 0 && firstDifference == SIZE_MAX)
-                    firstDifference = n;
-            }
-        EXPECT_EQ (firstDifference, SIZE_MAX)
-            << program.name << ": first differing sample " << firstDifference << ", difference "
-            << 10.0 * std::log10 ((difference + 1.0e-300) / (signal + 1.0e-300)) << " dB";
-        EXPECT_LT (difference, signal * 1.0e-12) << program.name;
+        const auto c = compareRenders (single, batched);
+        EXPECT_EQ (c.firstDifference, SIZE_MAX)
+            << program.name << ": first differing sample " << c.firstDifference << ", difference "
+            << c.decibels() << " dB";
+        EXPECT_LT (c.difference, c.signal * 1.0e-12) << program.name;
     }
 }
 
