@@ -1,6 +1,7 @@
 #include "processor/PluginSettings.h"
 #include "params/ParamIds.h"
 #include "params/ProgramXml.h"
+#include "processor/PresetFiles.h"
 #include "processor/SafeFile.h"
 
 #include <OrvBinaryData.h>
@@ -32,7 +33,7 @@ public:
         locked = lock->enter (timeoutMs);
        #else
         const auto file = settingsFile.getSiblingFile ("." + settingsFile.getFileNameWithoutExtension() + "." + name + ".lock");
-        file.getParentDirectory().createDirectory();
+        SafeFile::createFolder (file.getParentDirectory());
         descriptor = ::open (file.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
         if (descriptor < 0)
         {
@@ -84,14 +85,6 @@ private:
 
 constexpr int settingsLockTimeoutMs = 2000;
 constexpr int installLockTimeoutMs = 60000;
-
-// The keys and values stored in a settings file; empty when it is missing or unreadable.
-juce::StringPairArray readSettingsFile (const juce::File& file)
-{
-    // the framework's own reader, so both formats it writes are understood
-    juce::PropertiesFile onDisk (file, PluginSettings::makeOptions());
-    return onDisk.getAllProperties();
-}
 
 // The settings file's text, in the framework's XML properties format.
 juce::String settingsFileText (const juce::StringPairArray& values)
@@ -171,13 +164,69 @@ juce::PropertiesFile::Options PluginSettings::makeOptions()
 }
 
 PluginSettings::PluginSettings()
+    : settingsFile (makeOptions().getDefaultFile()),
+      // no file of its own, so the framework neither reads nor writes the settings file
+      copy (juce::File(), makeOptions())
 {
-    properties.setStorageParameters (makeOptions());
+    // an unreadable file leaves this copy empty: every key takes its default
+    copy.getAllProperties() = readFile (settingsFile).values;
 }
 
 juce::PropertiesFile& PluginSettings::getFile()
 {
-    return *properties.getUserSettings();
+    return copy;
+}
+
+PluginSettings::FileContents PluginSettings::readFile (const juce::File& file)
+{
+    FileContents contents;
+    const auto unreadable = [&contents] (const juce::String& problem)
+    {
+        contents.problem = problem;
+        return contents;
+    };
+
+    if (! file.exists())
+        return contents;
+    // only regular files: reading a pipe or a device could wait for ever
+    if (! PresetFiles::isRegularFile (file))
+        return unreadable ("it is not a regular file");
+    const auto tooLarge = "it is larger than " + juce::String (maxFileBytes / 1024) + " KB";
+    if (file.getSize() > maxFileBytes)
+        return unreadable (tooLarge);
+
+    juce::FileInputStream in (file);
+    if (in.failedToOpen())
+        return unreadable (in.getStatus().getErrorMessage());
+    juce::MemoryBlock bytes;
+    in.readIntoMemoryBlock (bytes, (ssize_t) maxFileBytes + 1);
+    if (in.getStatus().failed())
+        return unreadable (in.getStatus().getErrorMessage());
+    if ((juce::int64) bytes.getSize() > maxFileBytes)
+        return unreadable (tooLarge);
+    if (bytes.isEmpty())
+        return contents;
+
+    const auto text = ProgramXml::textFromBytes (bytes.getData(), bytes.getSize());
+    if (text.isEmpty())
+        return unreadable ("it is not UTF-8 text");
+    // the same limits as for preset files: a plain document, nested a few levels at most
+    const auto document = ProgramXml::parse (text);
+    if (document == nullptr || ! document->getTagName().equalsIgnoreCase ("PROPERTIES"))
+        return unreadable ("it is not a well-formed settings document");
+
+    // as the framework reads its properties files: a value stored as an element is its text
+    for (auto* value : document->getChildIterator())
+    {
+        const auto name = value->getStringAttribute ("name");
+        if (! value->getTagName().equalsIgnoreCase ("VALUE") || name.isEmpty())
+            continue;
+        if (auto* element = value->getFirstChildElement())
+            contents.values.set (name, element->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()));
+        else
+            contents.values.set (name, value->getStringAttribute ("val"));
+    }
+    return contents;
 }
 
 std::unique_ptr<juce::XmlElement> PluginSettings::loadFactoryBank()
@@ -201,7 +250,7 @@ juce::String PluginSettings::getPresetDirectory()
     if (stored.isNotEmpty() && juce::File::isAbsolutePath (stored) && juce::File (stored).exists())
         return appendPresetsFolder (stored);
 
-    const auto settingsFolder = getFile().getFile().getParentDirectory();
+    const auto settingsFolder = settingsFile.getParentDirectory();
     return appendPresetsFolder (withTrailingSeparator (settingsFolder.getFullPathName()) + applicationName);
 }
 
@@ -212,14 +261,9 @@ juce::Result PluginSettings::setScale (double scale)
 
 juce::Result PluginSettings::set (const juce::String& key, const juce::var& value)
 {
-    auto& file = getFile();
     {
-        const juce::ScopedLock sl (file.getLock());
-        const auto text = value.toString();
-        // as before: setting a value that is already there writes nothing
-        if (changedKeys.isEmpty() && file.containsKey (key) && file.getValue (key) == text)
-            return juce::Result::ok();
-        file.getAllProperties().set (key, text);
+        const juce::ScopedLock sl (copy.getLock());
+        copy.getAllProperties().set (key, value.toString());
     }
     changedKeys.addIfNotAlreadyThere (key, true);
     return save();
@@ -227,9 +271,8 @@ juce::Result PluginSettings::set (const juce::String& key, const juce::var& valu
 
 juce::Result PluginSettings::save()
 {
-    auto& copy = getFile();
-    const auto file = copy.getFile();
-    if (const auto made = file.getParentDirectory().createDirectory(); made.failed())
+    const auto& file = settingsFile;
+    if (const auto made = SafeFile::createFolder (file.getParentDirectory()); made.failed())
         return failure (file.getParentDirectory(), made.getErrorMessage());
 
     const SharedFileLock lock (file, "settings", settingsLockTimeoutMs);
@@ -237,14 +280,28 @@ juce::Result PluginSettings::save()
         return lock.problem.isNotEmpty() ? juce::Result::fail (lock.problem)
                                          : failure (file, "another instance keeps the settings file locked");
 
-    auto merged = readSettingsFile (file);
+    // A file that cannot be read is never replaced: it may hold the user's settings behind a
+    // slip of a hand edit. Nothing is saved until it is mended or removed.
+    const auto onDisk = readFile (file);
+    if (onDisk.problem.isNotEmpty())
+        return failure (file, "the settings file cannot be read (" + onDisk.problem
+                                  + "); it is kept as it is, and no setting is saved until it is mended or removed");
+
+    // The file decides what needs writing: another instance may have changed a key since this
+    // copy last saw it, so a value that this copy already held may still have to be written.
+    auto merged = onDisk.values;
+    bool differs = false;
     {
         const juce::ScopedLock sl (copy.getLock());
         for (const auto& key : changedKeys)
-            merged.set (key, copy.getValue (key));
+        {
+            const auto mine = copy.getAllProperties().getValue (key, {});
+            differs = differs || ! merged.containsKey (key) || merged.getValue (key, {}) != mine;
+            merged.set (key, mine);
+        }
     }
 
-    const auto written = SafeFile::writeText (file, settingsFileText (merged));
+    const auto written = differs ? SafeFile::writeText (file, settingsFileText (merged)) : juce::Result::ok();
     if (written.wasOk())
         changedKeys.clear();
 
@@ -268,7 +325,7 @@ juce::Result PluginSettings::writeFactoryPresets (const juce::XmlElement& bank)
     if (folder.exists())
         return juce::Result::ok();
 
-    const SharedFileLock lock (getFile().getFile(), "install", installLockTimeoutMs);
+    const SharedFileLock lock (settingsFile, "install", installLockTimeoutMs);
     if (! lock.isLocked())
         return lock.problem.isNotEmpty() ? juce::Result::fail (lock.problem)
                                          : failure (folder, "another instance is installing the factory presets");

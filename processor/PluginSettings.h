@@ -9,20 +9,32 @@
 // others: a change is saved at once through set(), which re-reads the file under a lock that all
 // instances (in any process) take, and writes back the file's keys with only this instance's
 // changed keys replaced, so no instance undoes another's change. The framework itself never
-// writes the file.
+// reads or writes the file.
+//
+// The file is read only when it is a regular file of at most maxFileBytes, well-formed UTF-8 and
+// a plain XML document of the framework's properties format (PresetFiles and ProgramXml read
+// preset files the same way). Any other file is unreadable: this instance runs on the settings'
+// defaults, and the file is left as it is, byte for byte: every save is refused with the reason
+// until the file can be read again or is removed, so a hand edit gone wrong never costs the
+// settings it holds.
 class PluginSettings
 {
 public:
     PluginSettings();
 
-    // This instance's copy of the settings, for reading. Write through set().
+    // This instance's copy of the settings, for reading. Write through set(). Its own file name
+    // is empty (the framework never touches the settings file): see getSettingsFile().
     juce::PropertiesFile& getFile();
 
+    // The settings file: ~/.config/Brenwick/ORV-Q-7.xml, or its place on Windows.
+    const juce::File& getSettingsFile() const noexcept { return settingsFile; }
+
     // Sets a key in this instance's copy and saves it to the file at once, merged with the keys
-    // other instances saved meanwhile (which this copy then takes over as well). On failure the
-    // file is unchanged, the new value still holds in this copy and is saved with the next
-    // change, and the result gives the reason. A value this copy already holds is not saved again.
-    // Message thread.
+    // other instances saved meanwhile (which this copy then takes over as well). The file as read
+    // under the lock decides: a value it already holds is not written again, whatever this copy
+    // held before. On failure (an unreadable file included) the file is unchanged, the new value
+    // still holds in this copy and is saved with the next change, and the result gives the
+    // reason. Message thread.
     juce::Result set (const juce::String& key, const juce::var& value);
 
     // The preset folder, with a trailing separator, first match wins: "ORV-Q-7/presets" beside
@@ -51,6 +63,18 @@ public:
 
     static juce::PropertiesFile::Options makeOptions();
 
+    // The largest settings file read. The keys in use take a few kilobytes at most.
+    static constexpr juce::int64 maxFileBytes = 64 * 1024;
+
+    // The keys and values of a settings file; `problem` says why the file cannot be read as
+    // settings (then `values` is empty). A missing or empty file holds no keys and is no problem.
+    struct FileContents
+    {
+        juce::StringPairArray values;
+        juce::String problem;
+    };
+    static FileContents readFile (const juce::File& file);
+
     // The folder an install writes into before it becomes `presetFolder`.
     static juce::File installFolderFor (const juce::File& presetFolder);
 
@@ -62,6 +86,7 @@ public:
 private:
     juce::Result save();
 
-    juce::ApplicationProperties properties;
+    const juce::File settingsFile;
+    juce::PropertiesFile copy; // this instance's copy; never saved by the framework
     juce::StringArray changedKeys; // set here, not yet in the file
 };

@@ -78,6 +78,19 @@ juce::Result write (const juce::File& target, const void* data, size_t numBytes)
     return result;
 }
 
+juce::Result createFolder (const juce::File& folder)
+{
+    if (folder.isDirectory())
+        return juce::Result::ok();
+    const auto parent = folder.getParentDirectory();
+    if (parent != folder)
+        if (const auto made = createFolder (parent); made.failed())
+            return made;
+    const auto made = folder.createDirectory();
+    // an instance that made it between the check and here made what was asked for
+    return made.failed() && folder.isDirectory() ? juce::Result::ok() : made;
+}
+
 juce::Result writeText (const juce::File& target, const juce::String& text)
 {
     const auto* utf8 = text.toRawUTF8();

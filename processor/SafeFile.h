@@ -19,6 +19,10 @@ juce::Result writeText (const juce::File& target, const juce::String& text);
 // step on the same disk; the result holds the system's reason on failure.
 juce::Result rename (const juce::File& from, const juce::File& to);
 
+// Creates the folder and any missing parents. A folder that another process creates at the same
+// moment is success too.
+juce::Result createFolder (const juce::File& folder);
+
 // The temporary files write() makes for `target` are named "." + its file name + "." + a random
 // number + this suffix, so no preset search ever matches one.
 constexpr const char* temporarySuffix = ".saving";

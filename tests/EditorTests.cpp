@@ -52,7 +52,7 @@ TEST (Editor, FirstOpeningWithoutSettingsHidesTheKeyboardAtTheDefaultScale)
     EXPECT_FALSE (open.panel().getKeyboardPanel().isVisible());
     // opening the editor writes no settings
     EXPECT_FALSE (core.settings.getFile().containsKey (ParamIds::scale));
-    EXPECT_FALSE (core.settings.getFile().getFile().exists());
+    EXPECT_FALSE (core.settings.getSettingsFile().exists());
 }
 
 TEST (Editor, StoredScaleSizesTheEditorWithinItsLimits)
@@ -78,7 +78,7 @@ TEST (Editor, StoredScaleSizesTheEditorWithinItsLimits)
             ASSERT_TRUE (settings.set (ParamIds::scale, c.stored).wasOk());
         }
         OrvCore core;
-        const auto settingsFile = core.settings.getFile().getFile();
+        const auto settingsFile = core.settings.getSettingsFile();
         const auto before = settingsFile.loadFileAsString();
         OpenEditor open (core);
         EXPECT_NEAR (open.editor->getWidth(), c.width, 1) << c.stored;

@@ -565,7 +565,7 @@ TEST (PresetMenuActions, RestoringThePluginSizeStoresTheDefaultScale)
     f.chooser.handleMenuResult (PresetChooser::restoreSizeId);
     EXPECT_EQ (storedSetting (ParamIds::scale).value_or (""), "0.75");
 
-    f.core.settings.getFile().setValue (ParamIds::keyboardVisible, true);
+    f.core.settings.set (ParamIds::keyboardVisible, true);
     f.chooser.handleMenuResult (PresetChooser::restoreSizeId);
     const std::vector<juce::Point<int>> sizes { { 1210, 618 }, { 1210, 753 } };
     EXPECT_EQ (f.editorSizes, sizes);

@@ -130,7 +130,7 @@ TEST (Processor, MidiSwitchesReadFromSettings)
     {
         {
             PluginSettings settings;
-            settings.getFile().getFile().deleteFile();
+            settings.getSettingsFile().deleteFile();
             if (c.programChange != nullptr) // keys ignore case
                 ASSERT_TRUE (settings.set ("MIDIProgramChangeDisabled", c.programChange).wasOk());
             if (c.output != nullptr)
@@ -147,7 +147,7 @@ TEST (Processor, SettingsLiveInTheUsersConfigFolder)
     PluginSettings settings;
     const auto expected = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
                               .getChildFile (".config/Brenwick/ORV-Q-7.xml");
-    EXPECT_EQ (settings.getFile().getFile(), expected);
+    EXPECT_EQ (settings.getSettingsFile(), expected);
 }
 
 namespace
