@@ -37,7 +37,7 @@ juce::String nested (int levels)
 struct OnDisk
 {
     mode_t mode = 0;
-    juce::MemoryBlock bytes;
+    std::string bytes;
     bool operator== (const OnDisk& other) const { return mode == other.mode && bytes == other.bytes; }
 };
 
@@ -50,7 +50,10 @@ OnDisk onDisk (const juce::File& file)
     if (S_ISREG (info.st_mode))
     {
         ::chmod (file.getFullPathName().toRawUTF8(), 0600);
-        file.loadFileAsData (result.bytes);
+        juce::MemoryBlock bytes;
+        file.loadFileAsData (bytes);
+        if (bytes.getSize() > 0)
+            result.bytes.assign (static_cast<const char*> (bytes.getData()), bytes.getSize());
         ::chmod (file.getFullPathName().toRawUTF8(), info.st_mode & 07777);
     }
     return result;
@@ -177,7 +180,7 @@ TEST (SettingsFile, WhatIsReadAndWhatStaysOnDisk)
         auto& dialogs = *standIn;
         chooser.setDialogs (std::move (standIn));
 
-        const bool hasValues = c.readable && before.bytes.getSize() > 0;
+        const bool hasValues = c.readable && ! before.bytes.empty();
         EXPECT_EQ (core.midiProgramChangeDisabled.load(), ! hasValues);
         EXPECT_EQ (core.settings.getFile().getValue (ParamIds::scale), hasValues ? "1.5" : "");
         EXPECT_EQ (core.getPresetDirectory(), home.getFullPathName() + "/.config/Brenwick/ORV-Q-7/presets/");
