@@ -12,8 +12,8 @@
 #include "MidiPhrase.h"
 #include "NumberArgument.h"
 #include "PathKind.h"
-#include "QuietStretch.h"
 #include "PluginStateBlock.h"
+#include "QuietStretch.h"
 #include "params/ProgramXml.h"
 
 namespace
