@@ -9,8 +9,9 @@ rm -rf "$work"; mkdir -p "$work"
 export HOME="$work" XDG_CACHE_HOME="$work/cache"
 
 # render <wav> <rate> <channels> <frames|-> <extra orvhost arguments...>
-# "-" for frames: a render that ends when the output has died away; its last second must then be
-# below -90 dBFS. With --float among the arguments the file must hold 32-bit floats.
+# "-" for frames: a render that ends when the output has died away; in its last second every
+# channel must then stay within -90 dBFS of a constant (half its range below -90 dBFS: a constant
+# offset counts as silence). With --float among the arguments the file must hold 32-bit floats.
 render() {
   wav="$1"; rate="$2"; channels="$3"; frames="$4"; shift 4
   out="$work/$(basename "$wav" .wav).txt"
@@ -48,7 +49,9 @@ else:
     samples = [int.from_bytes(audio[i:i + 3], 'little', signed=True) / (1 << 23) for i in range(0, len(audio), 3)]
 if frames == '-':
     assert got_frames >= rate, 'got %d frames, less than the quiet second' % got_frames
-    assert max(abs(x) for x in samples[-rate * channels:]) < 10 ** (-90 / 20), 'the last second is not below -90 dBFS'
+    for ch in range(channels):
+        last = samples[len(samples) - rate * channels + ch::channels]
+        assert (max(last) - min(last)) / 2 < 10 ** (-90 / 20), 'channel %d varies by -90 dBFS or more in the last second' % ch
 else:
     assert got_frames == int(frames), 'got %d frames, expected %s' % (got_frames, frames)
 if expect == '--expect-sound':
@@ -65,7 +68,7 @@ render "$work/layers.wav" 44100 6 22491 --seconds 0.51 --block 100
 # A two-track MIDI file (tempo map in the first track, notes in the second): 960 ticks at 120 bpm
 # and 480 ticks at 60 bpm put its last event at 2 s. It ends with notes held and the sustain pedal
 # down: the tool releases them at the end, so the output dies away and the render stops once it
-# has stayed below -90 dBFS for a second, without a warning.
+# has stayed within -90 dBFS of a constant for a second, without a warning.
 python3 - "$work/tempo.mid" <<'EOF'
 import struct, sys
 def track(events):
@@ -78,9 +81,30 @@ notes = track([(0, b'\x90\x3c\x64'), (0, b'\xb0\x40\x7f'), (960, b'\x80\x3c\x40'
 open(sys.argv[1], 'wb').write(b'MThd' + struct.pack('>IHHH', 6, 1, 2, 480) + meta + notes)
 EOF
 render "$work/tempo.wav" 48000 2 - --midi "$work/tempo.mid"
-grep -q "^end: the output stayed below -90 dBFS for 1 s after the MIDI's end at 2.000 s$" "$work/tempo.txt" \
-  || { echo "the render did not end once the output had died away after the MIDI's end at 2 s"; exit 1; }
-! grep -q warning "$work/tempo.txt.err" || { echo "the render warned"; exit 1; }
+ended_after_tempo_mid() {
+  grep -q "^end: the output stayed within -90 dBFS of a constant for 1 s after the MIDI's end at 2.000 s$" "$1.txt" \
+    || { echo "the render did not end once the output had died away after the MIDI's end at 2 s"; exit 1; }
+  ! grep -q warning "$1.txt.err" || { echo "the render warned"; exit 1; }
+}
+ended_after_tempo_mid "$work/tempo"
+
+# With both chorus switches on, the chorus's DC blockers leave a constant offset of about -89 dBFS
+# on the output, above -90 dBFS: a render still ends one second after the sound has, without
+# running on to the 60 s limit.
+cat > "$work/rect-chorus.pq7k" <<'EOT'
+<?xml version="1.0" encoding="UTF-8"?>
+<orv><programs><program version="5" path="" programname="Rect" vco1wave1="0.6667" vco1wave2="0.6667"
+  chorusOne="1.0" chorusTwo="1.0"/></programs></orv>
+EOT
+render "$work/chorus.wav" 48000 2 - --midi "$work/tempo.mid" --preset "$work/rect-chorus.pq7k" --float
+ended_after_tempo_mid "$work/chorus"
+python3 - "$work/chorus.wav" <<'EOF'
+import struct, sys
+data = open(sys.argv[1], 'rb').read()
+audio = data[data.index(b'data') + 8:]
+samples = struct.unpack('<%df' % (len(audio) // 4), audio[:len(audio) // 4 * 4])
+assert abs(samples[-1]) > 10 ** (-90 / 20), 'the chorus left no offset above -90 dBFS: this render shows nothing'
+EOF
 
 # A preset file given as the plug-in's state.
 cat > "$work/rect.pq7k" <<'EOF'
@@ -122,16 +146,28 @@ echo "not midi" > "$work/bad.mid"
 echo '<foo bar="1"/>' > "$work/foo.pq7k"
 echo '<xml' > "$work/cut.pq7k"
 echo '<orv><programs/></orv>' > "$work/empty.pq7k"
+# Inputs that are not regular preset files: a pipe nobody writes into, a link to an endless device,
+# and a sparse file far above the 4 MB a program may have. Each is refused at once, unread.
+mkfifo "$work/pipe.pq7k"
+ln -s /dev/zero "$work/zero.pq7k"
+truncate -s 10G "$work/huge.pq7k"
+mkdir "$work/folder.wav"
 fails() {
   status="$1"; message="$2"; shift 2
   got=0
-  "$tool" render "$bundle" "$@" > "$work/fail.txt" 2>&1 || got=$?
+  timeout 120 "$tool" render "$bundle" "$@" > "$work/fail.txt" 2>&1 || got=$?
   cat "$work/fail.txt"
   [ "$got" -eq "$status" ] || { echo "exit status $got, not $status, for: $*"; exit 1; }
   grep -q -F -- "$message" "$work/fail.txt" || { echo "no message '$message' for: $*"; exit 1; }
   ! grep -q '^preset: ' "$work/fail.txt" || { echo "a failed render reported its preset: $*"; exit 1; }
 }
 fails 2 "--channels must be 2 or 6" --out "$work/keep.wav" --channels 4
+fails 2 "unknown option --bogus" --out "$work/keep.wav" --bogus
+fails 2 "--rate must be a whole number of Hz from 8000 to 768000" --out "$work/keep.wav" --rate 44100.5
+fails 1 "--out names a folder, not a regular file: $work/folder.wav" --out "$work/folder.wav" --seconds 0.1
+fails 1 "--preset names a pipe, not a regular file: $work/pipe.pq7k" --out "$work/keep.wav" --preset "$work/pipe.pq7k"
+fails 1 "--preset names a device, not a regular file: $work/zero.pq7k" --out "$work/keep.wav" --preset "$work/zero.pq7k"
+fails 1 "the preset file is larger than 4 MB: $work/huge.pq7k" --out "$work/keep.wav" --preset "$work/huge.pq7k"
 fails 1 "not a standard MIDI file" --out "$work/keep.wav" --midi "$work/bad.mid"
 fails 1 "no such preset file: $work/none.pq7k" --out "$work/keep.wav" --preset "$work/none.pq7k"
 fails 1 "the preset file is not a well-formed XML document" --out "$work/keep.wav" --preset "$work/bad.mid"
@@ -141,4 +177,12 @@ fails 1 "not an ORV-Q-7 program (its <orv> holds no <programs> with a program in
   --out "$work/keep.wav" --preset "$work/empty.pq7k"
 fails 1 "cannot write $work/phrase.wav/out.wav" --out "$work/phrase.wav/out.wav" --seconds 0.1
 cmp -s "$work/phrase.wav" "$work/keep.wav" || { echo "a failed render changed the output file"; exit 1; }
+
+# A home folder in which the plug-in cannot install its factory presets (its path runs through a
+# file): the render still plays, but warns that it is not the "Default" sound.
+touch "$work/not-a-folder"
+HOME="$work/not-a-folder/home" "$tool" render "$bundle" --out "$work/no-presets.wav" --seconds 0.2 \
+  > "$work/no-presets.txt" 2>&1 || { cat "$work/no-presets.txt"; echo "the render without presets failed"; exit 1; }
+grep -q 'warning: the plug-in started without its "Default" preset' "$work/no-presets.txt" \
+  || { cat "$work/no-presets.txt"; echo "no warning that the factory presets were not installed"; exit 1; }
 echo "orvhost rendered the built-in phrase"

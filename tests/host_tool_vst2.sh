@@ -1,6 +1,6 @@
 #!/bin/sh
 # The host tool loads the VST2 library, reads its VST2 identity, and lists the same parameters
-# (index, name, current value text) as through the VST3 bundle.
+# (index, name, current value text) as through the VST3 bundle; its pins make three stereo buses.
 set -e
 tool="$1"; library="$2"; bundle="$3"; work="$4"
 rm -rf "$work"; mkdir -p "$work"
@@ -22,6 +22,11 @@ check '^vst2 inputs: 0$'
 check '^vst2 outputs: 6$'
 check '^vst2 midi input channels: 16$'
 check '^vst2 midi output channels: 16$'
+# The pins' flags give the framework's VST2 hosting the three stereo buses the VST3 has.
+check '^output buses: 3$'
+check '^  output 0: Output L, 2 channels, enabled$'
+check '^  output 1: Panel Low L, 2 channels, enabled$'
+check '^  output 2: Panel High L, 2 channels, enabled$'
 # VST2 gives a host no parameter defaults: the table says so instead of showing 0.
 check '^parameter defaults: not reported'
 check "$(printf '\tPitch Wheel\t-\t')"

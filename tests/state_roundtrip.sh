@@ -29,4 +29,14 @@ printf 'VC2!\005\000\000\000<a/>\000' > "$work/junk.state"
 "$tool" state-roundtrip "$bundle" --load "$work/junk.state" > "$work/junk.txt" 2>&1; junk=$?
 [ "$junk" -eq 3 ] && grep -q "the restore brought back none of the 146 parameters" "$work/junk.txt" \
   || { cat "$work/junk.txt"; echo "a state that restores nothing exited with $junk"; exit 1; }
+# Bad arguments fail with a message and status 2. Each row: words from the message, the arguments.
+refuses() {
+  message="$1"; shift
+  got=0
+  "$tool" state-roundtrip "$bundle" "$@" > "$work/refused.txt" 2>&1 || got=$?
+  [ "$got" -eq 2 ] && grep -q -F -- "$message" "$work/refused.txt" \
+    || { cat "$work/refused.txt"; echo "exit status $got, not 2 with '$message', for: $*"; exit 1; }
+}
+refuses '--untouched "No Such Param" names no parameter of the plug-in' --untouched "No Such Param"
+refuses '--untouched needs a value' --untouched
 echo "state round trip complete through VST3 and VST2"

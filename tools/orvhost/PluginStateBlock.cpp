@@ -29,3 +29,25 @@ bool setPluginStateBlock (juce::AudioPluginInstance& instance, const juce::Memor
     error = "cannot hand a state block to a " + format + " plug-in";
     return false;
 }
+
+bool getPluginStateBlock (juce::AudioPluginInstance& instance, juce::MemoryBlock& block)
+{
+    const auto format = instance.getPluginDescription().pluginFormatName;
+    block.reset();
+
+    if (format == "VST3")
+    {
+        juce::MemoryBlock hostBlock;
+        instance.getStateInformation (hostBlock);
+        const auto wrapper = juce::AudioProcessor::getXmlFromBinary (hostBlock.getData(), (int) hostBlock.getSize());
+        const auto* component = wrapper != nullptr ? wrapper->getChildByName ("IComponent") : nullptr;
+        return component != nullptr && block.fromBase64Encoding (component->getAllSubText()) && ! block.isEmpty();
+    }
+
+#if JUCE_PLUGINHOST_VST
+    if (format == "VST")
+        return juce::VSTPluginFormat::getChunkData (&instance, block, false) && ! block.isEmpty();
+#endif
+
+    return false;
+}

@@ -7,3 +7,7 @@
 // per-format state wrapper, its VST2 host passes it on as the plug-in's chunk.
 // False with an error text for a format that cannot take the block.
 bool setPluginStateBlock (juce::AudioPluginInstance& instance, const juce::MemoryBlock& block, juce::String& error);
+
+// The plug-in's own state block, taken out of the hosting layer of its format (the reverse of
+// setPluginStateBlock). False when the format's host gives none.
+bool getPluginStateBlock (juce::AudioPluginInstance& instance, juce::MemoryBlock& block);

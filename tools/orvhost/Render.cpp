@@ -6,11 +6,14 @@
 #include <cmath>
 #include <iomanip>
 #include <iostream>
+#include <optional>
 
 #include "HostSession.h"
 #include "MidiPhrase.h"
 #include "NumberArgument.h"
+#include "PathKind.h"
 #include "PluginStateBlock.h"
+#include "QuietStretch.h"
 #include "params/ProgramXml.h"
 
 namespace
@@ -28,8 +31,8 @@ struct RenderOptions
     bool floatOutput = false; // 32-bit float samples instead of 24-bit integers
 };
 
-// Without --seconds the render goes on after the MIDI's end until the output has stayed below this
-// level for quietSeconds, or until maxTailSeconds after the end.
+// Without --seconds the render goes on after the MIDI's end until the output has stayed within this
+// level of a constant value for quietSeconds (QuietStretch), or until maxTailSeconds after the end.
 constexpr double quietDecibels = -90.0;
 constexpr double quietSeconds = 1.0;
 constexpr double maxTailSeconds = 60.0;
@@ -43,6 +46,8 @@ bool parseOptions (const juce::StringArray& args, RenderOptions& options, juce::
     }
     options.pluginPath = args[0];
 
+    const juce::StringArray optionsWithValues { "--midi",  "--preset",  "--out",     "--rate",
+                                                "--block", "--seconds", "--channels" };
     for (int i = 1; i < args.size(); ++i)
     {
         const auto& name = args[i];
@@ -50,6 +55,11 @@ bool parseOptions (const juce::StringArray& args, RenderOptions& options, juce::
         {
             options.floatOutput = true;
             continue;
+        }
+        if (! optionsWithValues.contains (name))
+        {
+            error = "unknown option " + name;
+            return false;
         }
         if (i + 1 >= args.size())
         {
@@ -68,9 +78,10 @@ bool parseOptions (const juce::StringArray& args, RenderOptions& options, juce::
             options.outPath = value;
         else if (name == "--rate")
         {
-            if (! isNumber || number < 8000.0 || number > 768000.0)
+            // Whole rates only: a WAV header holds the rate as a whole number.
+            if (! isNumber || number != std::floor (number) || number < 8000.0 || number > 768000.0)
             {
-                error = "--rate must be a sample rate from 8000 to 768000 Hz";
+                error = "--rate must be a whole number of Hz from 8000 to 768000";
                 return false;
             }
             options.sampleRate = number;
@@ -101,11 +112,6 @@ bool parseOptions (const juce::StringArray& args, RenderOptions& options, juce::
                 return false;
             }
             options.channels = (int) number;
-        }
-        else
-        {
-            error = "unknown option " + name;
-            return false;
         }
     }
     if (options.outPath.isEmpty())
@@ -155,10 +161,10 @@ struct SignalStats
     juce::int64 samples = 0;
     juce::int64 nonFinite = 0;
     juce::int64 aboveFullScale = 0;   // samples an integer file clips
-    juce::int64 endOfLastLoud = 0;    // frame after the last one with a sample at or above quietLevel
-    float quietLevel = 0.0f;
+    // The quiet stretch at the output's end; followed only where the render's end depends on it.
+    std::optional<QuietStretch> quiet;
 
-    SignalStats (int channels, float quiet) : channelPeaks ((size_t) channels, 0.0f), quietLevel (quiet) {}
+    explicit SignalStats (int channels) : channelPeaks ((size_t) channels, 0.0f) {}
 
     // Counts and silences non-finite samples so the file stays playable. startFrame is the
     // block's first frame in the render.
@@ -180,8 +186,8 @@ struct SignalStats
                 peak = std::max (peak, magnitude);
                 if (magnitude > 1.0f)
                     ++aboveFullScale;
-                if (magnitude >= quietLevel)
-                    endOfLastLoud = std::max (endOfLastLoud, startFrame + i + 1);
+                if (quiet)
+                    quiet->add (ch, startFrame + i, x);
                 sumOfSquares += (double) x * x;
             }
             channelPeaks[(size_t) ch] = peak;
@@ -246,17 +252,33 @@ bool loadMidi (const RenderOptions& options, juce::MidiMessageSequence& sequence
 bool loadPresetBlock (const juce::String& path, juce::MemoryBlock& block, juce::String& error)
 {
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (path);
-    if (! file.existsAsFile())
+    // Only a regular file of at most the largest document is read: a pipe could keep the read
+    // waiting for ever, a device or a huge file feed it without end.
+    const auto kind = kindOf (file);
+    if (kind == PathKind::missing)
     {
         error = "no such preset file: " + file.getFullPathName();
         return false;
     }
+    if (kind != PathKind::regularFile)
+    {
+        error = "--preset names " + describeKind (kind) + ", not a regular file: " + file.getFullPathName();
+        return false;
+    }
+    if (file.getSize() > ProgramXml::maxDocumentBytes)
+    {
+        error = "the preset file is larger than " + juce::String (ProgramXml::maxDocumentBytes / (1024 * 1024))
+                + " MB: " + file.getFullPathName();
+        return false;
+    }
     juce::MemoryBlock bytes;
-    if (! file.loadFileAsData (bytes))
+    juce::FileInputStream in (file);
+    if (! in.openedOk())
     {
         error = "cannot read the preset file " + file.getFullPathName();
         return false;
     }
+    in.readIntoMemoryBlock (bytes, ProgramXml::maxDocumentBytes + 1);
     const auto text = ProgramXml::textFromBytes (bytes.getData(), bytes.getSize());
     if (text.isEmpty())
     {
@@ -280,6 +302,19 @@ bool loadPresetBlock (const juce::String& path, juce::MemoryBlock& block, juce::
     }
     juce::AudioProcessor::copyXmlToBinary (*xml, block);
     return true;
+}
+
+// The plug-in starts with its "Default" preset, which its first run installs with the other factory
+// presets, and its state then names that file. Where they could not be installed (a home folder
+// it cannot write) or Default.pq7k is gone, it starts with no preset and its state names none.
+bool startedWithoutPreset (juce::AudioPluginInstance& instance)
+{
+    juce::MemoryBlock block;
+    if (! getPluginStateBlock (instance, block))
+        return false;
+    const auto document = ProgramXml::fromStateBlock (block.getData(), (int) block.getSize());
+    const auto* program = ProgramXml::programOf (document.get());
+    return program != nullptr && program->getStringAttribute ("path").isEmpty();
 }
 
 // Enables as many output buses as the channel count needs and prepares the instance again.
@@ -360,6 +395,16 @@ int runRender (const juce::StringArray& args)
         return 2;
     }
 
+    // The finished file is moved over the target: anything there but a regular file is refused
+    // before the render, not after it.
+    const auto outFile = juce::File::getCurrentWorkingDirectory().getChildFile (options.outPath);
+    if (const auto kind = kindOf (outFile); kind != PathKind::missing && kind != PathKind::regularFile)
+    {
+        std::cerr << "orvhost render: --out names " << describeKind (kind)
+                  << ", not a regular file: " << outFile.getFullPathName() << "\n";
+        return 1;
+    }
+
     juce::MidiMessageSequence sequence;
     if (! loadMidi (options, sequence, error))
     {
@@ -378,6 +423,7 @@ int runRender (const juce::StringArray& args)
         return 1;
     }
     auto& instance = *session.getInstance();
+    const bool withoutDefault = options.presetPath.isEmpty() && startedWithoutPreset (instance);
     juce::MemoryBlock presetBlock;
     if ((options.presetPath.isNotEmpty() && ! loadPresetBlock (options.presetPath, presetBlock, error))
         || ! setOutputChannels (instance, options, error)
@@ -387,7 +433,6 @@ int runRender (const juce::StringArray& args)
         return 1;
     }
 
-    const auto outFile = juce::File::getCurrentWorkingDirectory().getChildFile (options.outPath);
     // Written beside the target and moved over it only when complete.
     juce::TemporaryFile tempFile (outFile);
     auto writer = createWavWriter (tempFile.getFile(), outFile, options, error);
@@ -412,12 +457,14 @@ int runRender (const juce::StringArray& args)
     juce::AudioBuffer<float> buffer (bufferChannels, options.blockSize);
     juce::MidiBuffer midi;
     midi.ensureSize (4096);
-    SignalStats stats (options.channels, (float) juce::Decibels::decibelsToGain (quietDecibels));
+    SignalStats stats (options.channels);
+    if (! fixedLength)
+        stats.quiet.emplace (options.channels, (float) juce::Decibels::decibelsToGain (quietDecibels));
     const auto renderedEnough = [&] (juce::int64 frames)
     {
         if (fixedLength)
             return frames >= fixedFrames;
-        return frames >= maxFrames || (frames >= midiEndFrame && frames - stats.endOfLastLoud >= quietFrames);
+        return frames >= maxFrames || (frames >= midiEndFrame && frames - stats.quiet->start() >= quietFrames);
     };
     std::chrono::steady_clock::duration renderTime {};
     int nextEvent = 0;
@@ -473,15 +520,16 @@ int runRender (const juce::StringArray& args)
 
     const double renderSeconds = std::chrono::duration<double> (renderTime).count();
     const double audioSeconds = (double) totalSamples / options.sampleRate;
-    const bool diedAway = totalSamples - stats.endOfLastLoud >= quietFrames;
+    const bool diedAway = ! fixedLength && totalSamples - stats.quiet->start() >= quietFrames;
     juce::String ending;
     if (fixedLength)
         ending = "--seconds";
     else if (diedAway)
-        ending = "the output stayed below " + juce::String (quietDecibels, 0) + " dBFS for " + juce::String (quietSeconds, 0)
-                 + " s after the MIDI's end at " + juce::String (midiEndSeconds, 3) + " s";
+        ending = "the output stayed within " + juce::String (quietDecibels, 0) + " dBFS of a constant for "
+                 + juce::String (quietSeconds, 0) + " s after the MIDI's end at " + juce::String (midiEndSeconds, 3)
+                 + " s";
     else
-        ending = "cut " + juce::String (maxTailSeconds, 0) + " s after the MIDI's end, still above "
+        ending = "cut " + juce::String (maxTailSeconds, 0) + " s after the MIDI's end, still varying by more than "
                  + juce::String (quietDecibels, 0) + " dBFS";
     std::cout << "rendered: " << outFile.getFullPathName() << "\n"
               << "length: " << totalSamples << " samples (" << juce::String (audioSeconds, 3) << " s) at "
@@ -502,6 +550,10 @@ int runRender (const juce::StringArray& args)
               << "real-time factor: "
               << (renderSeconds > 0.0 ? juce::String (audioSeconds / renderSeconds, 1) : juce::String ("inf")) << "\n";
 
+    if (withoutDefault)
+        std::cerr << "orvhost render: warning: the plug-in started without its \"Default\" preset, so this is"
+                     " its built-in initial sound: its factory presets could not be installed (can it write to"
+                     " the home folder?) or its preset folder holds no Default.pq7k\n";
     if (! fixedLength && ! diedAway)
         std::cerr << "orvhost render: warning: the output had not died away " << maxTailSeconds
                   << " s after the MIDI's end; the render stops there\n";

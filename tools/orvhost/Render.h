@@ -14,12 +14,16 @@
 // factor of the rendering.
 //
 // At the MIDI's end every note still held is released and the sustain pedal goes up, as when a
-// host stops playback. Without --seconds the render then goes on until the output has stayed below
-// -90 dBFS for one second (at most 60 s past the end, with a warning when cut there).
+// host stops playback. Without --seconds the render then goes on until every output channel has
+// stayed within -90 dBFS of a constant value for one second, so that a constant offset counts as
+// silence (at most 60 s past the end, with a warning when cut there).
 //
-// The preset file must be the plug-in's program XML (root "orv", "programs", "program"): anything
-// else fails, as the plug-in would ignore it silently. It is read after the plug-in has loaded, so
-// the presets that a first run installs can be named.
+// The preset file must be a regular file of the plug-in's program XML (root "orv", "programs",
+// "program"): anything else fails, as the plug-in would ignore it silently. It is read after the
+// plug-in has loaded, so the presets that a first run installs can be named. Without a preset the
+// plug-in plays its "Default" preset; when it started without one (its factory presets could not
+// be installed), the tool warns. --rate takes whole numbers of Hz; --out must not name a folder
+// or anything else that is not a regular file.
 //
 // Exit codes: 0 rendered, 1 the plug-in, a file or the output failed, 2 bad arguments,
 // 3 rendered but the output held non-finite samples (written as silence in the file).

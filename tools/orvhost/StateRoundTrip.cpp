@@ -76,11 +76,17 @@ int runStateRoundTrip (const juce::StringArray& args)
     juce::StringArray untouched;
     for (int i = 0; i < args.size(); ++i)
     {
-        if (args[i] == "--untouched" && i + 1 < args.size())
+        const bool takesValue = args[i] == "--untouched" || args[i] == "--save" || args[i] == "--load";
+        if (takesValue && i + 1 >= args.size())
+        {
+            std::cerr << "orvhost state-roundtrip: " << args[i] << " needs a value\n";
+            return 2;
+        }
+        if (args[i] == "--untouched")
             untouched.add (args[++i]);
-        else if (args[i] == "--save" && i + 1 < args.size())
+        else if (args[i] == "--save")
             savePath = args[++i];
-        else if (args[i] == "--load" && i + 1 < args.size())
+        else if (args[i] == "--load")
             loadPath = args[++i];
         else if (path.isEmpty() && ! args[i].startsWith ("--"))
             path = args[i];
@@ -113,8 +119,21 @@ int runStateRoundTrip (const juce::StringArray& args)
         return 2;
     }
 
+    // A name that is no parameter would leave nothing untouched without a word.
+    juce::StringArray names;
+    for (auto* p : sourceParams)
+        names.add (p->getName (256));
+    for (const auto& name : untouched)
+    {
+        if (! names.contains (name))
+        {
+            std::cerr << "orvhost state-roundtrip: --untouched \"" << name << "\" names no parameter of the plug-in\n";
+            return 2;
+        }
+    }
+
     for (int i = 0; i < sourceParams.size(); ++i)
-        if (! untouched.contains (sourceParams[i]->getName (256)))
+        if (! untouched.contains (names[i]))
             sourceParams[i]->setValueNotifyingHost (valueForIndex (i));
     renderOneBlock (*source.getInstance());
 

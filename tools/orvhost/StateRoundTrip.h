@@ -9,7 +9,8 @@
 // into a fresh instance of the same file and compares the parameters. The parameters that the
 // plug-in keeps out of its state by design (the preset steps, MIDI learn and its switches, the FX
 // lock, the holds and the wheels) are reported as such, and must keep the fresh instance's values.
-// Parameters named with --untouched are not set in the first instance.
+// Parameters named with --untouched are not set in the first instance; a name that is not one of
+// the plug-in's parameters is an error.
 // --save also writes the saved host state to FILE. --load restores the state read from FILE instead
 // of the one just saved: one written with --save by another build of the plug-in in the same format
 // (the values set are always the same), so that builds can be checked against each other.

@@ -1,0 +1,253 @@
+// Loads the VST2 library as a bare host does, through fst's own headers and not the project's
+// compat layer, and checks what the library tells hosts in the interface's real values: the pin
+// flags of its six outputs, its answers to the opcodes fst has only placeholders for, and that a
+// host's bypass reaches it. The values are written out here as numbers, so that a wrong value in
+// the compat layer cannot agree with itself.
+//
+//   orv_vst2_library_check <library>
+//
+// Prints every check; exit status 0 when all pass, 1 when one fails, 2 when the library does not
+// load. The plug-in installs its presets on first use: run it with HOME in a folder of its own.
+#define FST_DONT_DEPRECATE_UNKNOWN 1
+#include <pluginterfaces/fst/aeffectx.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
+
+namespace
+{
+// The interface's values for the names fst has not identified.
+constexpr int pinIsActive = 1 << 0;
+constexpr int pinIsStereo = 1 << 1;
+constexpr int pinUseSpeaker = 1 << 2;
+constexpr int opSetBypass = 44;
+constexpr int opGetTailSize = 52;
+constexpr int opKeysRequired = 57;
+constexpr int opGetNumMidiInputChannels = 78;
+constexpr int opGetNumMidiOutputChannels = 79;
+// fst numbers its placeholder opcodes from here on.
+constexpr int firstPlaceholder = 100000;
+
+constexpr float sampleRate = 48000.0f;
+constexpr int blockSize = 256;
+constexpr int outputs = 6;
+
+int failures = 0;
+
+void check (bool ok, const std::string& what)
+{
+    std::printf ("%s: %s\n", ok ? "ok" : "FAILED", what.c_str());
+    if (! ok)
+        ++failures;
+}
+
+// Every opcode the library sent to the host, from whichever thread.
+std::mutex hostOpcodesLock;
+std::set<int> hostOpcodes;
+
+VstIntPtr VSTCALLBACK hostCallback (AEffect*, int opcode, int, VstIntPtr, void* const, float)
+{
+    {
+        std::lock_guard<std::mutex> lock (hostOpcodesLock);
+        hostOpcodes.insert (opcode);
+    }
+    switch (opcode)
+    {
+        case audioMasterVersion:
+            return kVstVersion;
+        case audioMasterGetSampleRate:
+            return (VstIntPtr) sampleRate;
+        case audioMasterGetBlockSize:
+            return blockSize;
+        default:
+            return 0;
+    }
+}
+
+using PluginMain = AEffect* (*) (audioMasterCallback);
+
+PluginMain findPluginMain (const char* path)
+{
+#ifdef _WIN32
+    auto* module = LoadLibraryA (path);
+    return module != nullptr ? (PluginMain) (void*) GetProcAddress (module, "VSTPluginMain") : nullptr;
+#else
+    auto* handle = dlopen (path, RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr)
+        std::printf ("%s\n", dlerror());
+    return handle != nullptr ? (PluginMain) dlsym (handle, "VSTPluginMain") : nullptr;
+#endif
+}
+
+VstIntPtr dispatch (AEffect* effect, int opcode, int index = 0, VstIntPtr value = 0, void* ptr = nullptr)
+{
+    return effect->dispatcher (effect, opcode, index, value, ptr, 0.0f);
+}
+
+// A block of pin properties as a host hands it in: fst's structure and the room the interface's
+// own structure has after the short label, which the adapter writes into.
+struct PinBlock
+{
+    VstPinProperties pin;
+    char room[48];
+};
+
+// A list of one event, laid out as fst's VstEvents (whose event array is open).
+struct OneEvent
+{
+    int numEvents;
+    VstIntPtr reserved;
+    VstEvent* events[1];
+};
+static_assert (offsetof (OneEvent, events) == offsetof (VstEvents, events), "event list layout differs from fst's");
+
+void sendNote (AEffect* effect, unsigned char status, unsigned char note, unsigned char velocity)
+{
+    VstMidiEvent event {};
+    event.type = kVstMidiType;
+    event.byteSize = (int) sizeof (event);
+    event.midiData[0] = status;
+    event.midiData[1] = note;
+    event.midiData[2] = velocity;
+    OneEvent list { 1, 0, { reinterpret_cast<VstEvent*> (&event) } };
+    dispatch (effect, effProcessEvents, 0, 0, &list);
+}
+
+// Renders the given number of blocks and returns the largest sample on any output.
+float renderPeak (AEffect* effect, int blocks)
+{
+    std::vector<std::vector<float>> channels (outputs, std::vector<float> (blockSize));
+    std::vector<float*> pointers;
+    for (auto& c : channels)
+        pointers.push_back (c.data());
+    float* noInputs[1] = { nullptr };
+    float peak = 0.0f;
+    for (int b = 0; b < blocks; ++b)
+    {
+        for (auto& c : channels)
+            std::fill (c.begin(), c.end(), 0.0f);
+        effect->processReplacing (effect, noInputs, pointers.data(), blockSize);
+        for (auto& c : channels)
+            for (float x : c)
+                peak = std::fmax (peak, std::fabs (x));
+    }
+    return peak;
+}
+
+// A held note for a quarter of a second, then its release: the peak while it sounds.
+float playNote (AEffect* effect)
+{
+    sendNote (effect, 0x90, 60, 100);
+    const float peak = renderPeak (effect, (int) (0.25f * sampleRate) / blockSize);
+    sendNote (effect, 0x80, 60, 64);
+    renderPeak (effect, 4);
+    return peak;
+}
+} // namespace
+
+int main (int argc, char* argv[])
+{
+    if (argc != 2)
+    {
+        std::printf ("usage: orv_vst2_library_check <library>\n");
+        return 2;
+    }
+    const auto pluginMain = findPluginMain (argv[1]);
+    if (pluginMain == nullptr)
+    {
+        std::printf ("cannot load %s or find its VSTPluginMain\n", argv[1]);
+        return 2;
+    }
+    auto* effect = pluginMain (hostCallback);
+    if (effect == nullptr || effect->magic != kEffectMagic)
+    {
+        std::printf ("VSTPluginMain gave no plug-in\n");
+        return 2;
+    }
+    check (effect->numInputs == 0 && effect->numOutputs == outputs, "no inputs, six outputs");
+    dispatch (effect, effOpen);
+    effect->dispatcher (effect, effSetSampleRate, 0, 0, nullptr, sampleRate);
+    dispatch (effect, effSetBlockSize, 0, blockSize);
+
+    // Each pair of outputs (main, lower layer, upper layer) is a stereo pair in use, its first pin
+    // marked as such, and both name the stereo arrangement.
+    for (int i = 0; i < outputs; ++i)
+    {
+        PinBlock block;
+        std::memset (&block, 0, sizeof (block));
+        const auto answered = dispatch (effect, effGetOutputProperties, i, 0, &block);
+        const int expected = i % 2 == 0 ? pinIsActive | pinIsStereo | pinUseSpeaker : pinIsActive | pinUseSpeaker;
+        const std::string label (block.pin.label, strnlen (block.pin.label, sizeof (block.pin.label)));
+        check (answered == 1 && block.pin.flags == expected && block.pin.arrangementType == kSpeakerArrStereo,
+               "output pin " + std::to_string (i) + " \"" + label + "\": flags " + std::to_string (block.pin.flags)
+                   + " (expected " + std::to_string (expected) + "), arrangement "
+                   + std::to_string (block.pin.arrangementType));
+    }
+    {
+        PinBlock block;
+        std::memset (&block, 0, sizeof (block));
+        check (dispatch (effect, effGetOutputProperties, outputs, 0, &block) == 0, "no output pin beyond the sixth");
+        check (dispatch (effect, effGetInputProperties, 0, 0, &block) == 0, "no input pin");
+    }
+
+    // The answers the adapter gives. The tail (the plug-in reports none) and the keyboard request
+    // (its editor does not take the keyboard) are 0, as an unanswered opcode would be too: those
+    // two rows show only that the opcodes are safe to send.
+    struct Answer
+    {
+        const char* name;
+        int opcode;
+        VstIntPtr value;
+        VstIntPtr expected;
+    };
+    const Answer answers[] = {
+        { "effGetNumMidiInputChannels", opGetNumMidiInputChannels, 0, 16 },
+        { "effGetNumMidiOutputChannels", opGetNumMidiOutputChannels, 0, 16 },
+        { "effGetTailSize", opGetTailSize, 0, 0 },
+        { "effKeysRequired", opKeysRequired, 0, 0 },
+        { "effSetBypass (off)", opSetBypass, 0, 1 },
+    };
+    for (const auto& a : answers)
+    {
+        const auto got = dispatch (effect, a.opcode, 0, a.value);
+        check (got == a.expected, std::string (a.name) + " (" + std::to_string (a.opcode) + ") answers "
+                                      + std::to_string ((long long) got) + ", expected "
+                                      + std::to_string ((long long) a.expected));
+    }
+    char bypass[] = "bypass";
+    check (dispatch (effect, effCanDo, 0, 0, bypass) == 1, "canDo bypass");
+
+    // A host's bypass silences the plug-in, and switching it off again lets it play.
+    dispatch (effect, effMainsChanged, 0, 1);
+    const float before = playNote (effect);
+    check (before > 0.01f, "a note sounds (peak " + std::to_string (before) + ")");
+    const auto bypassAnswer = dispatch (effect, opSetBypass, 0, 1);
+    check (bypassAnswer == 1,
+           "effSetBypass (on) answers " + std::to_string ((long long) bypassAnswer) + ", expected 1");
+    const float bypassed = playNote (effect);
+    check (bypassed == 0.0f, "bypassed, a note is silent (peak " + std::to_string (bypassed) + ")");
+    dispatch (effect, opSetBypass, 0, 0);
+    const float after = playNote (effect);
+    check (after > 0.01f, "bypass off, a note sounds again (peak " + std::to_string (after) + ")");
+    dispatch (effect, effMainsChanged, 0, 0);
+
+    dispatch (effect, effClose);
+    // Whatever the library told the host used the interface's values, none of fst's placeholders.
+    std::lock_guard<std::mutex> lock (hostOpcodesLock);
+    for (int opcode : hostOpcodes)
+        check (opcode < firstPlaceholder, "the library sent the host opcode " + std::to_string (opcode));
+    return failures == 0 ? 0 : 1;
+}

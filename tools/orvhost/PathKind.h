@@ -1,0 +1,20 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// What a path names, links followed: the tool reads and replaces only regular files, since a
+// pipe or a device can block a read for ever or never end.
+enum class PathKind
+{
+    missing,
+    regularFile,
+    folder,
+    pipe,
+    device,
+    other // a socket, or a path that cannot be examined
+};
+
+PathKind kindOf (const juce::File& file);
+
+// The kind as a noun for messages: "a folder", "a pipe", ...
+juce::String describeKind (PathKind kind);
