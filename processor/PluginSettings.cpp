@@ -136,6 +136,36 @@ juce::File presetFileFor (const juce::File& folder, juce::String category, const
     auto file = subFolder.getChildFile (fileName);
     return file.isAChildOf (folder) ? file : juce::File();
 }
+
+// Writes every program of the bank into `folder`, which starts empty, each file in the
+// sub-folder named by its category. A later program of the same category and name replaces an
+// earlier one, except the default preset. Stops at the first file that cannot be written.
+juce::Result writeBankInto (const juce::File& folder, const juce::XmlElement& bank)
+{
+    auto* programs = ProgramXml::firstChild (bank, "programs");
+    if (programs == nullptr)
+        return juce::Result::ok();
+
+    juce::XmlElement documentTemplate (bank);
+    documentTemplate.removeChildElement (ProgramXml::firstChild (documentTemplate, "programs"), true);
+    for (auto* program : programs->getChildIterator())
+    {
+        const auto file = presetFileFor (folder, program->getStringAttribute ("category", "Not Saved"),
+                                         program->getStringAttribute ("programname", "Not Saved"));
+        if (file == juce::File())
+            continue;
+        if (file.getFileNameWithoutExtension().equalsIgnoreCase ("default") && file.exists())
+            continue;
+
+        if (const auto made = file.getParentDirectory().createDirectory(); made.failed())
+            return failure (file.getParentDirectory(), made.getErrorMessage());
+        juce::XmlElement document (documentTemplate);
+        document.createNewChildElement ("programs")->addChildElement (new juce::XmlElement (*program));
+        if (const auto written = SafeFile::writeText (file, document.toString()); written.failed())
+            return failure (file, written.getErrorMessage());
+    }
+    return juce::Result::ok();
+}
 } // namespace
 
 juce::PropertiesFile::Options PluginSettings::makeOptions()
@@ -332,42 +362,25 @@ juce::Result PluginSettings::writeFactoryPresets (const juce::XmlElement& bank)
     if (folder.exists()) // installed by that instance meanwhile
         return juce::Result::ok();
 
+    // An install folder found here was left by an install whose process was killed: only the
+    // holder of the lock writes into it, so nobody is writing there now. Whatever it holds
+    // (files of any age, temporary files of writes cut short) is not carried into the preset
+    // folder: the install starts again from the start.
     const auto staging = installFolderFor (folder);
-    if (const auto made = staging.createDirectory(); made.failed())
-        return failure (staging, made.getErrorMessage());
-
-    if (auto* programs = ProgramXml::firstChild (bank, "programs"))
-    {
-        juce::XmlElement documentTemplate (bank);
-        documentTemplate.removeChildElement (ProgramXml::firstChild (documentTemplate, "programs"), true);
-
-        // Files found in the install folder were left by an install that was interrupted; each
-        // landed whole, so they are kept. Within this install a later program of the same
-        // category and name replaces an earlier one, except the default preset.
-        std::set<juce::String> writtenNow;
-        for (auto* program : programs->getChildIterator())
-        {
-            const auto file = presetFileFor (staging, program->getStringAttribute ("category", "Not Saved"),
-                                             program->getStringAttribute ("programname", "Not Saved"));
-            if (file == juce::File())
-                continue;
-            const bool isDefault = file.getFileNameWithoutExtension().equalsIgnoreCase ("default");
-            if (file.exists() && (isDefault || writtenNow.count (file.getFullPathName()) == 0))
-                continue;
-
-            if (const auto made = file.getParentDirectory().createDirectory(); made.failed())
-                return failure (file.getParentDirectory(), made.getErrorMessage());
-            juce::XmlElement document (documentTemplate);
-            document.createNewChildElement ("programs")->addChildElement (new juce::XmlElement (*program));
-            if (const auto written = SafeFile::writeText (file, document.toString()); written.failed())
-                return failure (file, written.getErrorMessage());
-            writtenNow.insert (file.getFullPathName());
-        }
-    }
-
-    if (const auto moved = SafeFile::rename (staging, folder); moved.failed())
-        return failure (folder, moved.getErrorMessage());
-    return juce::Result::ok();
+    if (staging.exists() && ! staging.deleteRecursively())
+        return failure (staging, "the folder an earlier install left could not be removed");
+    auto result = staging.createDirectory();
+    if (result.failed())
+        result = failure (staging, result.getErrorMessage());
+    else
+        result = writeBankInto (staging, bank);
+    if (result.wasOk())
+        if (const auto moved = SafeFile::rename (staging, folder); moved.failed())
+            result = failure (folder, moved.getErrorMessage());
+    // a failed install takes back what it wrote, so it costs no disk space
+    if (result.failed())
+        staging.deleteRecursively();
+    return result;
 }
 
 double PluginSettings::clampScale (double scale) noexcept

@@ -45,10 +45,11 @@ public:
     // Installs the programs of the factory bank (its root element) as preset files, one per
     // program in the sub-folder named by its category, but only when the preset folder does not
     // exist yet. The files are written into a hidden folder beside it (".presets.install"),
-    // which becomes the preset folder in one step once every file is complete; an install that
-    // was interrupted is finished by the next one, which keeps the files already written. One
-    // instance installs at a time. On failure no preset folder appears and the result gives the
-    // file and the reason.
+    // which becomes the preset folder in one step once every file is complete. One instance
+    // installs at a time. On failure no preset folder appears, the hidden folder is removed with
+    // everything written into it, and the result gives the file and the reason. An install whose
+    // process was killed leaves its hidden folder; the next install removes it and starts again
+    // from the start, so nothing of it reaches the preset folder.
     juce::Result writeFactoryPresets (const juce::XmlElement& bank);
 
     // Stores the editor's scale under "scale", clamped to 0.1f..10 (a value that is not a number

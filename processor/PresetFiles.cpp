@@ -39,6 +39,20 @@ std::set<fs::path> foldersWithoutLinks (const fs::path& root, const fs::path& re
     return found;
 }
 
+// Whether a file name matches the walk's pattern. A pattern's extension is matched ignoring case
+// on every platform, as the save dialog takes a typed "Pad.PQ7K" for a name with the preset
+// extension and the file dialogs show it: what is saved is listed. The rest of the name is
+// compared as the file system compares names.
+bool matchesPattern (const juce::String& name, const juce::String& pattern, bool ignoreCase)
+{
+    const auto extension = pattern.substring (pattern.lastIndexOfChar ('.'));
+    if (ignoreCase || ! extension.startsWithChar ('.') || extension.containsAnyOf ("*?"))
+        return name.matchesWildcard (pattern, ignoreCase);
+    return name.endsWithIgnoreCase (extension)
+           && name.dropLastCharacters (extension.length())
+                  .matchesWildcard (pattern.dropLastCharacters (extension.length()), false);
+}
+
 struct Walk
 {
     juce::String pattern;
@@ -82,7 +96,7 @@ struct Walk
             if (it->is_directory (statError))
                 subFolders.push_back ({ file, it->path(), it->is_symlink (statError) });
             else if (it->is_regular_file (statError) // not devices, pipes or dangling links
-                     && juce::String::fromUTF8 (name.data(), (int) name.size()).matchesWildcard (pattern, ignoreCase))
+                     && matchesPattern (juce::String::fromUTF8 (name.data(), (int) name.size()), pattern, ignoreCase))
                 node.files.add (file);
         }
 
@@ -152,7 +166,11 @@ juce::File findDefaultPreset (const juce::File& folder)
     const auto own = folder.getChildFile (ParamIds::defaultPresetFile);
     if (isRegularFile (own))
         return own;
+    // else one in the folder itself whose extension differs in case, then the first below it
     const auto found = findSorted (folder, ParamIds::defaultPresetFile);
+    for (const auto& file : found)
+        if (file.getParentDirectory() == folder)
+            return file;
     return found.isEmpty() ? juce::File() : found.getFirst();
 }
 

@@ -23,7 +23,8 @@ struct Folder
 
 // The one walk of the preset tree that the preset menu, the preset list, stepping, program
 // changes and the default-preset search all use, so they all see the same files under the same
-// paths. Files: regular files (links to them too) whose names match `pattern`. Sub-folders:
+// paths. Files: regular files (links to them too) whose names match `pattern`, its extension in
+// any letter case ("*.pq7k" takes "Pad.PQ7K" on every platform). Sub-folders:
 // folders and links to folders, hidden ones included. Entries whose names are not well-formed
 // UTF-8, and folders that cannot be read, give nothing. Folders are read depth first, the files of
 // a folder before its sub-folders, each in natural order of their full paths.
@@ -46,8 +47,9 @@ juce::String readText (const juce::File& file);
 
 // Loads a preset file as a whole program through the selector.
 void load (const juce::File& file, PresetSelectorInterface& selector);
-// The default preset below `folder`: the one directly in it when there is one, else the first
-// "Default.pq7k" of findSorted(); none when there is none.
+// The default preset below `folder`: the one directly in it when there is one (spelt
+// "Default.pq7k" first), else the first "Default.pq7k" of findSorted(); none when there is none.
+// Its extension may be in any letter case, as in walk().
 juce::File findDefaultPreset (const juce::File& folder);
 
 // A regular file (not a folder, device, pipe or dangling link): reading it cannot wait for ever.

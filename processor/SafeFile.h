@@ -10,6 +10,11 @@ namespace SafeFile
 {
 // Writes `numBytes` bytes to `target`. On failure the target is unchanged byte for byte (or still
 // absent), the temporary file is removed, and the result holds the system's reason.
+// A target that is a symbolic link stays one: the file it points to (through any chain of links)
+// is replaced, its temporary file lying beside that file. On POSIX systems the new file takes the
+// permission bits of the file it replaces; a new file is made readable by all, writable by its
+// owner (as far as the umask allows). Temporary files in that folder that no writer will finish
+// (left by a process killed part way) are removed first; those of live writers are kept.
 juce::Result write (const juce::File& target, const void* data, size_t numBytes);
 
 // Writes the text as UTF-8, without a byte-order mark and with its line ends as they are.
@@ -24,6 +29,7 @@ juce::Result rename (const juce::File& from, const juce::File& to);
 juce::Result createFolder (const juce::File& folder);
 
 // The temporary files write() makes for `target` are named "." + its file name + "." + a random
-// number + this suffix, so no preset search ever matches one.
+// hexadecimal number + this suffix, so no preset search ever matches one. Where that would exceed
+// the folder's limit on the length of a name, the target's name is cut short in it.
 constexpr const char* temporarySuffix = ".saving";
 } // namespace SafeFile

@@ -72,8 +72,8 @@ TEST (PresetList, RowsFromTheFolderTree)
     for (auto& r : rows)
         seen.add (describe (r));
     EXPECT_EQ (seen.joinIntoString (" / "),
-               "Default|.| / bass 2|Pack|Bass / Bass 10|Pack|Bass / Deep|Pack|Bass / Lead|Solo|");
-    ASSERT_EQ (rows.size(), 5);
+               "Default|.| / bass 2|Pack|Bass / Bass 10|Pack|Bass / Deep|Pack|Bass / UPPER|Pack| / Lead|Solo|");
+    ASSERT_EQ (rows.size(), 6);
     EXPECT_EQ (rows[0].folder, ".");
     EXPECT_EQ (rows[3].folder, "Pack/Bass/Old");
     EXPECT_EQ (rows[3].fullPath, folder.getChildFile ("Pack/Bass/Old/Deep.pq7k").getFullPathName());

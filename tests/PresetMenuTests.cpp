@@ -118,11 +118,8 @@ TEST (PresetMenu, TreeListsFilesBeforeFoldersInNaturalOrderWithDepthFirstIds)
     // the current preset in other letter case: the file is ticked, the folders are not
     f.core.params->presetPath.set (current.getFullPathName().toUpperCase());
     const juce::StringArray untickedFolders {
-        "100 .hidden", "101 a", "102 B 2", "103 b 10",
-        "> Bass", "  104 x",
-        "> Bass 2", "  105 Y [x]", "  > deep", "    106 z",
-        "> empty (disabled)",
-        "> Pads", "  107 a"
+        "100 .hidden", "101 a",       "102 B 2",  "103 b 10",  "104 upper",          "> Bass", "  105 x",
+        "> Bass 2",    "  106 Y [x]", "  > deep", "    107 z", "> empty (disabled)", "> Pads", "  108 a",
     };
     EXPECT_EQ (treeOf (f.chooser.buildMenu()), untickedFolders);
 
@@ -130,14 +127,15 @@ TEST (PresetMenu, TreeListsFilesBeforeFoldersInNaturalOrderWithDepthFirstIds)
     // is a leading part of the path of "Bass 2"
     f.core.params->presetPath.set (current.getFullPathName());
     const auto lines = treeOf (f.chooser.buildMenu());
-    EXPECT_EQ (lines[4], "> Bass [x]");
-    EXPECT_EQ (lines[6], "> Bass 2 [x]");
-    EXPECT_EQ (lines[7], "  105 Y [x]");
-    EXPECT_EQ (lines[8], "  > deep");
+    EXPECT_EQ (lines[5], "> Bass [x]");
+    EXPECT_EQ (lines[7], "> Bass 2 [x]");
+    EXPECT_EQ (lines[8], "  106 Y [x]");
+    EXPECT_EQ (lines[9], "  > deep");
 
-    EXPECT_EQ (f.chooser.getPresetPathForItem (105), current.getFullPathName());
-    EXPECT_EQ (f.chooser.getPresetPathForItem (107), root.getChildFile ("Pads/a.pq7k").getFullPathName());
-    EXPECT_EQ (f.chooser.getPresetPathForItem (108), "");
+    EXPECT_EQ (f.chooser.getPresetPathForItem (104), root.getChildFile ("upper.PQ7K").getFullPathName());
+    EXPECT_EQ (f.chooser.getPresetPathForItem (106), current.getFullPathName());
+    EXPECT_EQ (f.chooser.getPresetPathForItem (108), root.getChildFile ("Pads/a.pq7k").getFullPathName());
+    EXPECT_EQ (f.chooser.getPresetPathForItem (109), "");
     EXPECT_EQ (f.chooser.getPresetPathForItem (5), "");
 
     // nothing current: nothing ticked

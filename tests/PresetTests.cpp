@@ -178,8 +178,14 @@ TEST (Presets, DefaultPresetIsTheOneInThePresetFolderElseTheFirstInSortedOrder)
         EXPECT_EQ (core.params->programName.get(), "Default");
     }
     presets.getChildFile ("Default.pq7k").deleteFile();
+    {
+        OrvCore core;
+        EXPECT_EQ (relativeCurrent (core, presets), "A/Default.pq7k");
+    }
+    // one in the preset folder itself whose extension differs in case still wins
+    ASSERT_TRUE (presets.getChildFile ("A/Default.pq7k").copyFileTo (presets.getChildFile ("Default.PQ7K")));
     OrvCore core;
-    EXPECT_EQ (relativeCurrent (core, presets), "A/Default.pq7k");
+    EXPECT_EQ (relativeCurrent (core, presets), "Default.PQ7K");
 }
 
 TEST (Presets, EmptyPresetFolderLoadsNothing)

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <map>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -17,6 +18,7 @@
 #include "processor/PresetFiles.h"
 #include "params/ProgramXml.h"
 #include "processor/SafeFile.h"
+#include "ui/presets/PresetRows.h"
 
 using namespace orvtest;
 
@@ -72,6 +74,32 @@ int keptBits (ChooserFixture& f, const juce::String& name, const juce::String& p
                        && f.dialogs->errors.front().message.contains (target.getFullPathName());
     return (shown ? reported : 0) | (f.core.params->programName.get() == name ? sameName : 0)
            | (f.core.getCurrentPresetPath() == path ? samePath : 0);
+}
+
+// The names of the files in `folder` (not below it), hidden ones included.
+juce::StringArray fileNamesIn (const juce::File& folder)
+{
+    juce::StringArray names;
+    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*", juce::File::FollowSymlinks::no))
+        names.add (file.getFileName());
+    names.sort (false);
+    return names;
+}
+
+// Whether the menu, the list that stepping and program changes use, and the browser all list
+// `file`.
+bool listedEverywhere (ChooserFixture& f, const juce::File& file)
+{
+    juce::Array<juce::File> stepList;
+    collectPresetFiles (stepList, f.core);
+    bool inBrowser = false;
+    for (const auto& row : scanPresetRows (presetFolder(), ParamIds::presetExtension))
+        inBrowser = inBrowser || row.fullPath == file.getFullPathName();
+    f.chooser.buildMenu();
+    bool inMenu = false;
+    for (int id = PresetChooser::firstPresetFileId; f.chooser.getPresetPathForItem (id).isNotEmpty(); ++id)
+        inMenu = inMenu || f.chooser.getPresetPathForItem (id) == file.getFullPathName();
+    return stepList.contains (file) && inBrowser && inMenu;
 }
 } // namespace
 
@@ -133,19 +161,20 @@ TEST (SafeWrites, FailedWritesKeepTheOldFileAndSayWhy)
             });
 
             EXPECT_EQ (kept, all);
-            // no file changed, none was added (the bank install leaves its empty install folder,
-            // to be finished later)
+            // no file changed, none was added (the bank install leaves no install folder either)
             auto after = contentsBelow (f.home);
             EXPECT_EQ (after.size(), before.size());
             for (const auto& [path, content] : before)
                 EXPECT_TRUE (after[path] == content) << path;
             EXPECT_FALSE (f.home.getChildFile ("new place/presets").exists());
+            EXPECT_FALSE (f.home.getChildFile ("new place/.presets.install").exists());
         }
 }
 
-// Files written completely by an install that was interrupted stay as they are; the next install
-// writes the rest and only then makes the folder the preset folder.
-TEST (SafeWrites, InterruptedBankInstallIsFinishedLater)
+// An install that fails takes back everything it wrote. One whose process was killed leaves its
+// install folder, with whole files and temporary ones; the next install removes it and starts
+// again from the start. Only a complete bank becomes the preset folder.
+TEST (SafeWrites, FailedOrKilledInstallsStartAgain)
 {
     useFreshHome();
     const auto chosen = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("chosen");
@@ -155,27 +184,213 @@ TEST (SafeWrites, InterruptedBankInstallIsFinishedLater)
     const juce::File folder (settings.getPresetDirectory());
     const auto staging = PluginSettings::installFolderFor (folder);
     EXPECT_EQ (staging, chosen.getChildFile (".presets.install"));
-
     auto bank = PluginSettings::loadFactoryBank();
     ASSERT_NE (bank, nullptr);
-    // the first attempt fails on the first file: no preset folder, nothing half written
+
+    // the disk is full from the first file on; a name the file system refuses comes after two
+    // files that were written
+    const auto tooLong = juce::String::repeatedString ("n", 300);
+    const auto failsLater = juce::parseXML ("<orv><programs><program programname=\"Default\" category=\"\"/>"
+                                            "<program programname=\"One\" category=\"Bass\"/>"
+                                            "<program programname=\""
+                                            + tooLong
+                                            + "\" category=\"Bass\"/>"
+                                              "</programs></orv>");
+    ASSERT_NE (failsLater, nullptr);
     EXPECT_EQ (runWithFileSizeLimit (0, [&] { return settings.writeFactoryPresets (*bank).failed() ? 1 : 0; }), 1);
     EXPECT_FALSE (folder.exists());
-    EXPECT_TRUE (staging.findChildFiles (juce::File::findFiles, true, "*").isEmpty());
+    EXPECT_FALSE (staging.exists());
+    const auto failed = settings.writeFactoryPresets (*failsLater);
+    EXPECT_TRUE (failed.getErrorMessage().contains (tooLong)) << failed.getErrorMessage();
+    EXPECT_FALSE (folder.exists());
+    EXPECT_FALSE (staging.exists());
 
-    // one that got further left whole files, one of them since changed by hand
-    const auto kept = staging.getChildFile ("Default.pq7k");
-    kept.replaceWithText ("written before");
+    // what a killed install left: a whole file, since changed by hand, and a temporary one
+    ASSERT_TRUE (staging.createDirectory().wasOk());
+    ASSERT_TRUE (staging.getChildFile ("Default.pq7k").replaceWithText ("written before"));
+    writePreset (staging, "Bass/.Acid.pq7k.3f2a9c.saving");
     EXPECT_TRUE (settings.writeFactoryPresets (*bank).wasOk());
     EXPECT_FALSE (staging.exists());
-    EXPECT_EQ (folder.getChildFile ("Default.pq7k").loadFileAsString(), "written before");
     const auto files = folder.findChildFiles (juce::File::findFiles, true, "*");
     EXPECT_EQ (files.size(), 339);
     for (const auto& file : files)
+        ASSERT_NE (ProgramXml::programOf (juce::parseXML (file).get()), nullptr) << file.getFullPathName();
+}
+
+// A name typed into the save dialog that fits the file system is saved, however close to the
+// limit on a name's length and whatever the letter case of its extension, and the menu, stepping
+// and program changes, and the browser list the saved preset. A name too long is refused with the
+// reason shown. No temporary file stays either way.
+TEST (SafeWrites, TypedNamesThatFitAreSavedAndListed)
+{
+    struct Case
     {
-        if (file.getFileName() != "Default.pq7k")
-            ASSERT_NE (ProgramXml::programOf (juce::parseXML (file).get()), nullptr) << file.getFullPathName();
+        juce::String typed;
+        juce::String fileName; // empty: refused
+    };
+    const auto n = [] (int count) { return juce::String::repeatedString ("n", count); };
+    const auto twoByteName = juce::String::repeatedString (juce::String::fromUTF8 ("\xc3\xa9"), 125); // 250 bytes
+    const Case cases[] = {
+        { "Pad.PQ7K", "Pad.PQ7K" },
+        { "Pad.Pq7k", "Pad.Pq7k" },
+        { n (225), n (225) + ".pq7k" },
+        { n (250), n (250) + ".pq7k" }, // 255 bytes, the longest name the disk takes
+        { twoByteName + ".PQ7K", twoByteName + ".PQ7K" },
+        { n (251), {} },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.typed);
+        ChooserFixture f;
+        f.dialogs->saveAnswer = PresetDialogs::SaveChoice { presetFolder(), c.typed };
+        f.chooser.handleMenuResult (PresetChooser::savePresetId);
+
+        if (c.fileName.isEmpty())
+        {
+            ASSERT_EQ (f.dialogs->errors.size(), 1u);
+            EXPECT_TRUE (f.dialogs->errors.front().message.contains ("too long")) << f.dialogs->errors.front().message;
+            EXPECT_EQ (fileNamesIn (presetFolder()), juce::StringArray());
+            continue;
+        }
+        const auto saved = presetFolder().getChildFile (c.fileName);
+        EXPECT_TRUE (f.dialogs->errors.empty());
+        EXPECT_EQ (fileNamesIn (presetFolder()), juce::StringArray (c.fileName));
+        EXPECT_EQ (f.core.getCurrentPresetPath(), saved.getFullPathName());
+        EXPECT_TRUE (listedEverywhere (f, saved));
     }
+}
+
+// Replacing a file keeps what the user made of it: a preset, the default preset or the settings
+// file that is a symbolic link (or a chain of them) stays one, and the file it leads to gets the
+// new content, in its own folder; the replaced file keeps its permission bits.
+TEST (SafeWrites, ReplacedFilesKeepTheirLinksAndPermissions)
+{
+    struct Writer
+    {
+        const char* what;
+        std::function<juce::File (ChooserFixture&)> target;
+        std::function<void (ChooserFixture&)> write;
+    };
+    const Writer writers[] = {
+        { "Save Preset... over a preset",
+          [] (ChooserFixture& f)
+          {
+              f.dialogs->saveAnswer = PresetDialogs::SaveChoice { presetFolder(), "Pad" };
+              return presetFolder().getChildFile ("Pad.pq7k");
+          },
+          [] (ChooserFixture& f) { f.chooser.handleMenuResult (PresetChooser::savePresetId); } },
+        { "Save as Default Preset", [] (ChooserFixture&) { return presetFolder().getChildFile ("Default.pq7k"); },
+          [] (ChooserFixture& f) { f.chooser.handleMenuResult (PresetChooser::saveDefaultPresetId); } },
+        { "a setting from the menu", [] (ChooserFixture&) { return settingsFile(); },
+          [] (ChooserFixture& f) { f.chooser.handleMenuResult (PresetChooser::disableMidiOutputId); } },
+    };
+    enum Shape
+    {
+        plainFile,
+        absoluteLink, // the target is a link to a file in another folder
+        relativeLinkChain // a relative link to a relative link to that file
+    };
+    struct Case
+    {
+        Shape shape;
+        mode_t mode;
+    };
+
+    for (const auto& writer : writers)
+        for (const auto& c :
+             { Case { plainFile, 0664 }, Case { absoluteLink, 0600 }, Case { relativeLinkChain, 0640 } })
+        {
+            SCOPED_TRACE (juce::String (writer.what) + ", shape " + juce::String ((int) c.shape));
+            ChooserFixture f;
+            const auto target = writer.target (f);
+            target.getParentDirectory().createDirectory();
+            const auto real = c.shape == plainFile
+                                  ? target
+                                  : f.home.getChildFile ("kept elsewhere").getChildFile (target.getFileName());
+            real.getParentDirectory().createDirectory();
+            ASSERT_TRUE (real.replaceWithText ("old"));
+            ASSERT_EQ (chmod (real.getFullPathName().toRawUTF8(), c.mode), 0);
+            if (c.shape == absoluteLink)
+            {
+                ASSERT_EQ (symlink (real.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()), 0);
+            }
+            const auto middle = f.home.getChildFile ("links").getChildFile (target.getFileName());
+            if (c.shape == relativeLinkChain)
+            {
+                middle.getParentDirectory().createDirectory();
+                ASSERT_EQ (symlink (real.getRelativePathFrom (middle.getParentDirectory()).toRawUTF8(),
+                                    middle.getFullPathName().toRawUTF8()),
+                           0);
+                ASSERT_EQ (symlink (middle.getRelativePathFrom (target.getParentDirectory()).toRawUTF8(),
+                                    target.getFullPathName().toRawUTF8()),
+                           0);
+            }
+
+            writer.write (f);
+
+            EXPECT_TRUE (f.dialogs->errors.empty());
+            EXPECT_EQ (target.isSymbolicLink(), c.shape != plainFile);
+            EXPECT_EQ (middle.isSymbolicLink(), c.shape == relativeLinkChain);
+            const auto written = real.loadFileAsString();
+            EXPECT_TRUE (written.startsWith ("<?xml")) << written;
+            struct stat status
+            {
+            };
+            ASSERT_EQ (lstat (real.getFullPathName().toRawUTF8(), &status), 0);
+            EXPECT_TRUE (S_ISREG (status.st_mode));
+            EXPECT_EQ (status.st_mode & 0777, c.mode);
+            for (const auto& folder : { target.getParentDirectory(), real.getParentDirectory() })
+            {
+                for (const auto& name : fileNamesIn (folder))
+                    EXPECT_FALSE (name.endsWith (SafeFile::temporarySuffix)) << name;
+            }
+        }
+}
+
+// Temporary files that writers killed part way left behind are removed when their folder is next
+// written to. Those a live writer holds, those changed within the last minute (which a writer may
+// be about to rename), and files of other shapes stay.
+TEST (SafeWrites, StaleTemporaryFilesGoWhenTheirFolderIsWritten)
+{
+    struct Entry
+    {
+        const char* name;
+        bool old; // last changed ten minutes ago
+        bool locked; // a writer holds it
+        bool removed;
+    };
+    const Entry entries[] = {
+        { ".Pad.pq7k.1f2e3d4c5b6a7980.saving", true, false, true },
+        { ".Settings and a name cut sh.9a.saving", true, false, true },
+        { ".Bass.pq7k.77aa.saving", true, true, false },
+        { ".Keys.pq7k.5c.saving", false, false, false },
+        { ".notes.saving", true, false, false },
+        { "Lead.pq7k.6d.saving", true, false, false },
+        { ".Lead.pq7k.6g.saving", true, false, false },
+    };
+    ChooserFixture f;
+    std::vector<int> held;
+    for (const auto& entry : entries)
+    {
+        const auto file = presetFolder().getChildFile (entry.name);
+        ASSERT_TRUE (file.replaceWithText ("half"));
+        if (entry.old)
+            file.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::minutes (10));
+        if (entry.locked)
+        {
+            held.push_back (::open (file.getFullPathName().toRawUTF8(), O_RDWR));
+            ASSERT_EQ (flock (held.back(), LOCK_EX), 0);
+        }
+    }
+    f.dialogs->saveAnswer = PresetDialogs::SaveChoice { presetFolder(), "Pad" };
+
+    f.chooser.handleMenuResult (PresetChooser::savePresetId);
+
+    EXPECT_TRUE (presetFolder().getChildFile ("Pad.pq7k").existsAsFile());
+    for (const auto& entry : entries)
+        EXPECT_EQ (presetFolder().getChildFile (entry.name).exists(), ! entry.removed) << entry.name;
+    for (const int descriptor : held)
+        ::close (descriptor);
 }
 
 // The question about replacing a preset names the file that will be written, extension included,
