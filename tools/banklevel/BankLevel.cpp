@@ -28,6 +28,7 @@
 #include "params/Params.h"
 #include "processor/OrvCore.h"
 #include "processor/PresetFiles.h"
+#include "tests/TestHome.h"
 #include "tools/orvhost/MidiPhrase.h"
 
 #include <algorithm>
@@ -336,10 +337,8 @@ int run (const juce::StringArray& args)
     }
 
     // A first start in an empty home installs the bank; the measuring processes share that home.
-    const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("orv-bank-level", "", false);
-    home.createDirectory();
-    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-    setenv ("XDG_CACHE_HOME", home.getChildFile (".cache").getFullPathName().toRawUTF8(), 1);
+    // Several meters may run at once (the bank's tests do): each makes a home of its own.
+    const auto home = orvtest::useEmptyHome();
     {
         OrvCore firstStart;
     }
