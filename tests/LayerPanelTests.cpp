@@ -337,9 +337,6 @@ TEST (LayerPanel, GalleryOfBothLayers)
         EXPECT_EQ (image.getPixelAt (5, 5), PanelPalette().c0) << "no background of its own";
         const auto name = "layer-" + juce::String (suffix) + ".png";
         EXPECT_TRUE (orvtest::writeGalleryImage (image, name));
-        juce::File ("/tmp/" + name).deleteFile();
-        juce::FileOutputStream out (juce::File ("/tmp/" + name));
-        EXPECT_TRUE (out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out));
     }
 }
 } // namespace

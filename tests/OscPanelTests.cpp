@@ -437,10 +437,5 @@ TEST (OscPanels, GalleryShowsTheFourPanelsOfTheLowerLayer)
     const auto arcColour = palette.c0.overlaidWith (palette.c1.withAlpha ((juce::uint8) 0x99));
     EXPECT_TRUE (closeColour (atLarge (rig.vco2, 108.75f, 158.0f), arcColour)) << "arc at the knob's left";
     EXPECT_TRUE (closeColour (atLarge (rig.vco2, 114.5f, 140.0f), palette.c0)) << "gap in the arc";
-
-    juce::File out ("/tmp/osc-panels.png");
-    out.deleteFile();
-    juce::FileOutputStream stream (out);
-    EXPECT_TRUE (stream.openedOk() && juce::PNGImageFormat().writeImageToStream (image, stream));
 }
 } // namespace

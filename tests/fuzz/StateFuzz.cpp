@@ -13,6 +13,8 @@
 #include "params/ProgramXml.h"
 #include "ui/presets/TuningFileReader.h"
 
+#include "../TestHome.h"
+
 namespace
 {
 // Kept for the whole run; shutDown() deletes them at exit.
@@ -78,9 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
     // A home of its own with an empty preset folder: nothing is installed or loaded.
-    auto home = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("orv-fuzz-home", "", false);
-    home.getChildFile (".config/Brenwick/ORV-Q-7/presets").createDirectory();
-    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    orvtest::useFreshHome();
 
     juce::Logger::setCurrentLogger (&assertions);
     assertions.armed = true;

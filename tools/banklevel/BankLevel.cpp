@@ -1,9 +1,10 @@
 // orv_bank_level: integrated loudness (ITU-R BS.1770) and true peak of every factory program.
 //
 // The bank is installed as a first start installs it (into a temporary home), and every preset
-// file is loaded into a new processor and played with a phrase that suits it: the host tool's
-// built-in phrase (its first two bars), or a held chord for programs whose arpeggiator is on (a phrase of single notes
-// would only restart the pattern). The main output pair is measured with libebur128.
+// file is loaded into a new processor and played with the host tool's built-in phrase, all four
+// bars of it, as a user's first render plays it. Programs whose arpeggiator is on are played a
+// held chord as well (the phrase's notes keep restarting the pattern), and the louder of the two
+// counts, with the higher true peak of both. The main output pair is measured with libebur128.
 //
 //   orv_bank_level [--jobs N] [--check] [--table FILE [--update]]
 //     prints every program's figures and the bank's spread;
@@ -28,6 +29,7 @@
 #include "params/Params.h"
 #include "processor/OrvCore.h"
 #include "processor/PresetFiles.h"
+#include "tests/TestHome.h"
 #include "tools/orvhost/MidiPhrase.h"
 
 #include <algorithm>
@@ -44,10 +46,10 @@ namespace
 {
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 256;
-// The phrase's first two bars (every note and the pedal are released before the third), so that
-// the whole bank is measured in about a minute on two cores.
-constexpr double phraseSeconds = 4.0;
-constexpr double tailSeconds = 1.0;        // releases and echoes after the last note-off
+// How long the arpeggiated programs' chord is held, and the tail after the last event of what is
+// played (releases and echoes).
+constexpr double chordSeconds = 4.0;
+constexpr double tailSeconds = 1.0;
 constexpr double targetLufs = -20.0;       // where the level table puts every program
 constexpr double maxTruePeakDb = -1.0;     // no program above this at its phrase
 constexpr double peakHeadroomDb = 1.5;     // what the table keeps below that for safety
@@ -95,7 +97,7 @@ juce::MidiMessageSequence heldChord()
     for (int note : { 57, 60, 64 })
     {
         seq.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0.0);
-        seq.addEvent (juce::MidiMessage::noteOff (1, note, (juce::uint8) 64), phraseSeconds - 0.02);
+        seq.addEvent (juce::MidiMessage::noteOff (1, note, (juce::uint8) 64), chordSeconds - 0.02);
     }
     seq.sort();
     return seq;
@@ -113,32 +115,31 @@ std::unique_ptr<OrvCore> processorWith (const juce::File& file)
     return core;
 }
 
-Measurement measure (const juce::File& file, int index)
+struct Level
 {
-    Measurement m;
-    m.index = index;
-    m.program = programKey (file);
+    double lufs = -HUGE_VAL;
+    double truePeakDb = -HUGE_VAL;
+};
 
-    auto core = processorWith (file);
-
-    const bool arp = arpeggiatorOn (*core);
-    m.phrase = arp ? "chord" : "phrase";
-    const auto sequence = arp ? heldChord() : MidiPhrase::builtIn();
-
-    const int channels = std::max (2, core->getTotalNumOutputChannels());
+// Plays the sequence's first `seconds` and a tail after them on the processor, and measures the
+// main output pair.
+Level play (OrvCore& core, const juce::MidiMessageSequence& sequence, double seconds)
+{
+    Level level;
+    const int channels = std::max (2, core.getTotalNumOutputChannels());
     juce::AudioBuffer<float> buffer (channels, blockSize);
     std::vector<float> interleaved ((size_t) blockSize * 2);
     auto* state = ebur128_init (2, (unsigned long) sampleRate, EBUR128_MODE_I | EBUR128_MODE_TRUE_PEAK);
     if (state == nullptr)
-        return m;
+        return level;
 
     // One silent block first, so that requests made while loading are applied before the phrase.
     {
         juce::MidiBuffer none;
         buffer.clear();
-        core->processBlock (buffer, none);
+        core.processBlock (buffer, none);
     }
-    const auto total = (int64_t) ((phraseSeconds + tailSeconds) * sampleRate);
+    const auto total = (int64_t) ((seconds + tailSeconds) * sampleRate);
     int next = 0;
     for (int64_t position = 0; position < total; position += blockSize)
     {
@@ -146,7 +147,7 @@ Measurement measure (const juce::File& file, int index)
         for (; next < sequence.getNumEvents(); ++next)
         {
             const auto& message = sequence.getEventPointer (next)->message;
-            if (message.getTimeStamp() >= phraseSeconds)
+            if (message.getTimeStamp() > seconds)
             {
                 next = sequence.getNumEvents();
                 break;
@@ -157,7 +158,7 @@ Measurement measure (const juce::File& file, int index)
             midi.addEvent (message, (int) std::max<int64_t> (0, at - position));
         }
         buffer.clear();
-        core->processBlock (buffer, midi);
+        core.processBlock (buffer, midi);
         for (int i = 0; i < blockSize; ++i)
         {
             interleaved[(size_t) i * 2] = buffer.getSample (0, i);
@@ -165,11 +166,11 @@ Measurement measure (const juce::File& file, int index)
         }
         ebur128_add_frames_float (state, interleaved.data(), (size_t) blockSize);
     }
-    core->releaseResources();
+    core.releaseResources();
 
     double lufs = -HUGE_VAL;
     if (ebur128_loudness_global (state, &lufs) == EBUR128_SUCCESS)
-        m.lufs = lufs;
+        level.lufs = lufs;
     double peak = 0.0;
     for (unsigned ch = 0; ch < 2; ++ch)
     {
@@ -177,8 +178,35 @@ Measurement measure (const juce::File& file, int index)
         if (ebur128_true_peak (state, ch, &p) == EBUR128_SUCCESS)
             peak = std::max (peak, p);
     }
-    m.truePeakDb = peak > 0.0 ? 20.0 * std::log10 (peak) : -HUGE_VAL;
+    level.truePeakDb = peak > 0.0 ? 20.0 * std::log10 (peak) : -HUGE_VAL;
     ebur128_destroy (&state);
+    return level;
+}
+
+Measurement measure (const juce::File& file, int index)
+{
+    Measurement m;
+    m.index = index;
+    m.program = programKey (file);
+
+    auto core = processorWith (file);
+    const bool arp = arpeggiatorOn (*core);
+    // The whole phrase: its last events (pedal up, wheel centred) end its fourth bar.
+    const auto builtIn = MidiPhrase::builtIn();
+    const auto phrase = play (*core, builtIn, builtIn.getEndTime());
+    m.phrase = "phrase";
+    m.lufs = phrase.lufs;
+    m.truePeakDb = phrase.truePeakDb;
+    if (arp)
+    {
+        const auto chord = play (*processorWith (file), heldChord(), chordSeconds);
+        if (chord.lufs > phrase.lufs)
+        {
+            m.phrase = "chord";
+            m.lufs = chord.lufs;
+        }
+        m.truePeakDb = std::max (phrase.truePeakDb, chord.truePeakDb);
+    }
     return m;
 }
 
@@ -336,10 +364,8 @@ int run (const juce::StringArray& args)
     }
 
     // A first start in an empty home installs the bank; the measuring processes share that home.
-    const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("orv-bank-level", "", false);
-    home.createDirectory();
-    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-    setenv ("XDG_CACHE_HOME", home.getChildFile (".cache").getFullPathName().toRawUTF8(), 1);
+    // Several meters may run at once (the bank's tests do): each makes a home of its own.
+    const auto home = orvtest::useEmptyHome();
     {
         OrvCore firstStart;
     }
