@@ -5,7 +5,6 @@
 #include "processor/SafeFile.h"
 
 #include <OrvBinaryData.h>
-#include <set>
 
 #if ! JUCE_WINDOWS
  #include <cerrno>
@@ -157,7 +156,7 @@ juce::Result writeBankInto (const juce::File& folder, const juce::XmlElement& ba
         if (file.getFileNameWithoutExtension().equalsIgnoreCase ("default") && file.exists())
             continue;
 
-        if (const auto made = file.getParentDirectory().createDirectory(); made.failed())
+        if (const auto made = SafeFile::createFolder (file.getParentDirectory()); made.failed())
             return failure (file.getParentDirectory(), made.getErrorMessage());
         juce::XmlElement document (documentTemplate);
         document.createNewChildElement ("programs")->addChildElement (new juce::XmlElement (*program));
@@ -369,7 +368,7 @@ juce::Result PluginSettings::writeFactoryPresets (const juce::XmlElement& bank)
     const auto staging = installFolderFor (folder);
     if (staging.exists() && ! staging.deleteRecursively())
         return failure (staging, "the folder an earlier install left could not be removed");
-    auto result = staging.createDirectory();
+    auto result = SafeFile::createFolder (staging);
     if (result.failed())
         result = failure (staging, result.getErrorMessage());
     else
