@@ -308,7 +308,8 @@ TEST (SafeWrites, ReplacedFilesKeepTheirLinksAndPermissions)
                                   ? target
                                   : f.home.getChildFile ("kept elsewhere").getChildFile (target.getFileName());
             real.getParentDirectory().createDirectory();
-            ASSERT_TRUE (real.replaceWithText ("old"));
+            // a settings document without values: the settings writer replaces only files it can read
+            ASSERT_TRUE (real.replaceWithText ("<PROPERTIES/>"));
             ASSERT_EQ (chmod (real.getFullPathName().toRawUTF8(), c.mode), 0);
             if (c.shape == absoluteLink)
             {
