@@ -134,24 +134,26 @@ TEST (AudioThreadGuard, ProcessBlockNeverAllocatesLocksOrWaits)
     // The framework's own locks that the callback cannot avoid: each parameter a MIDI message sets
     // notifies its listeners under that parameter's listener locks, and the on-screen keyboard's
     // merge takes the keyboard state's lock. Record those mutexes; any other lock fails.
-    audioguard::allowLocksMadeBy ([&]
-    {
-        for (const juce::String id : { juce::String (ParamIds::holdLower), juce::String (ParamIds::holdUpper),
-                                       juce::String (ParamIds::pitchWheel), juce::String (ParamIds::modulationWheel),
-                                       layerId (ParamIds::lfoRate, ParamIds::lower), juce::String (ParamIds::presetUp),
-                                       juce::String (ParamIds::presetDown), layerId (ParamIds::arpRate, ParamIds::upper),
-                                       juce::String (ParamIds::mpeEnabled), juce::String (ParamIds::keyMode),
-                                       layerId (ParamIds::vco2Range, ParamIds::lower) })
+    audioguard::allowLocksMadeBy (
+        [&]
         {
-            auto* p = core.params->getParameter (id);
-            ASSERT_NE (p, nullptr) << id;
-            const float v = p->getValue();
-            p->setValueNotifyingHost (v < 0.5f ? 0.6f : 0.4f);
-            p->setValueNotifyingHost (v);
-        }
-        juce::MidiBuffer empty;
-        core.keyboardState.processNextMidiBuffer (empty, 0, 1, true);
-    });
+            for (const juce::String& id :
+                 { juce::String (ParamIds::holdLower), juce::String (ParamIds::holdUpper),
+                   juce::String (ParamIds::pitchWheel), juce::String (ParamIds::modulationWheel),
+                   layerId (ParamIds::lfoRate, ParamIds::lower), juce::String (ParamIds::presetUp),
+                   juce::String (ParamIds::presetDown), layerId (ParamIds::arpRate, ParamIds::upper),
+                   juce::String (ParamIds::mpeEnabled), juce::String (ParamIds::keyMode),
+                   layerId (ParamIds::vco2Range, ParamIds::lower) })
+            {
+                auto* p = core.params->getParameter (id);
+                ASSERT_NE (p, nullptr) << id;
+                const float v = p->getValue();
+                p->setValueNotifyingHost (v < 0.5f ? 0.6f : 0.4f);
+                p->setValueNotifyingHost (v);
+            }
+            juce::MidiBuffer empty;
+            core.keyboardState.processNextMidiBuffer (empty, 0, 1, true);
+        });
     core.handlePendingRequests();
     rig.prepare();
 

@@ -50,7 +50,6 @@ void settle (DelayEngine& delay, int samples)
         delay.process (l, r);
     }
 }
-} // namespace
 
 TEST_F (DspDelay, FirstEchoAtTheDelayTime)
 {
@@ -376,6 +375,7 @@ TEST_F (DspChorus, DegenerateRatesStayInsideTheBuffer)
     chorus.setSampleRate (0.0f);
     EXPECT_EQ (chorus.lines[0].length, 616);
 }
+} // namespace
 
 //==============================================================================
 // Decaying feedback paths end in exact zeros rather than denormals, even when the caller has not

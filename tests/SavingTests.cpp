@@ -174,7 +174,9 @@ TEST (SafeWrites, InterruptedBankInstallIsFinishedLater)
     for (const auto& file : files)
     {
         if (file.getFileName() != "Default.pq7k")
+        {
             ASSERT_NE (ProgramXml::programOf (juce::parseXML (file).get()), nullptr) << file.getFullPathName();
+        }
     }
 }
 
