@@ -157,7 +157,7 @@ TEST (AudioThreadGuard, ProcessBlockNeverAllocatesLocksOrWaits)
     core.handlePendingRequests();
     rig.prepare();
 
-    GuardedHost host (rig);
+    GuardedHost guardedHost (rig);
     const std::vector<std::vector<Event>> script {
         // the first block after prepareToPlay: a chord at sample 0, sustain
         { { 0, on (48) }, { 0, on (60) }, { 0, on (64) }, { 0, on (67) }, { 100, cc (64, 127) } },
@@ -190,7 +190,7 @@ TEST (AudioThreadGuard, ProcessBlockNeverAllocatesLocksOrWaits)
     {
         for (size_t b = 0; b < script.size(); ++b)
         {
-            const auto counts = host.block (script[b]);
+            const auto counts = guardedHost.block (script[b]);
             EXPECT_EQ (counts.failures(), 0) << phase << ", block " << b << ": " << counts.describe();
         }
     };
@@ -206,11 +206,11 @@ TEST (AudioThreadGuard, ProcessBlockNeverAllocatesLocksOrWaits)
     // allocating.
     core.setRateAndBufferSizeDetails (44100.0, rig.block);
     const int rebuilds = core.getSampleRateChangeCount();
-    const auto counts = host.block ({ { 0, on (60) } });
+    const auto counts = guardedHost.block ({ { 0, on (60) } });
     EXPECT_EQ (core.getSampleRateChangeCount(), rebuilds + 1);
     EXPECT_EQ (counts.failures(), 0) << "rate change inside the callback: " << counts.describe();
 
-    EXPECT_GT (host.peak, 0.01f); // the script really played
+    EXPECT_GT (guardedHost.peak, 0.01f); // the script really played
 }
 
 TEST (AudioThreadGuard, CatchesAnAllocationMadeInsideTheCallback)
@@ -233,8 +233,8 @@ TEST (AudioThreadGuard, CatchesAnAllocationMadeInsideTheCallback)
 
     RenderRig rig (48000.0, 256);
     rig.core->keyboardState.addListener (&allocating);
-    GuardedHost host (rig);
-    const auto counts = host.block ({ { 0, on (60) } });
+    GuardedHost guardedHost (rig);
+    const auto counts = guardedHost.block ({ { 0, on (60) } });
     rig.core->keyboardState.removeListener (&allocating);
     EXPECT_GE (counts.allocations, 1) << counts.describe();
     EXPECT_GT (counts.failures(), 0);

@@ -122,11 +122,11 @@ TEST_F (DspDelay, SyncTable)
         EXPECT_EQ (DelayEngine::getSyncedDelayTime (v), juce::String (labels[k]));
         EXPECT_EQ (v, values[k]);
     }
-    for (float outside : { -0.1f, 1.1f, std::numeric_limits<float>::quiet_NaN() })
+    for (float outOfRange : { -0.1f, 1.1f, std::numeric_limits<float>::quiet_NaN() })
     {
-        float v = outside;
+        float v = outOfRange;
         EXPECT_TRUE (DelayEngine::getSyncedDelayTime (v).isEmpty());
-        EXPECT_TRUE (v == outside || (std::isnan (v) && std::isnan (outside)));
+        EXPECT_TRUE (v == outOfRange || (std::isnan (v) && std::isnan (outOfRange)));
     }
 }
 
