@@ -2,9 +2,12 @@
 
 #include <cmath>
 
+#include <juce_core/juce_core.h>
+
 namespace
 {
-constexpr double pi = 3.141592653589793;
+// pi is the framework's (the same double as 3.141592653589793): a file-scope name of this file's
+// own would be seen, and shadowed, by the files that a batched build compiles after it.
 constexpr int centre = (BlepTables::length - 1) / 2;
 
 double tapCoordinate (int i) { return 16.0 * (double) i / (double) (BlepTables::length - 1) - 8.0; }
@@ -13,7 +16,7 @@ double sinc (double x, double c)
 {
     if (x == 0.0)
         return 1.0;
-    const double a = pi * c * x;
+    const double a = juce::MathConstants<double>::pi * c * x;
     return std::sin (a) / a;
 }
 } // namespace
@@ -57,7 +60,7 @@ void BlepTables::setSampleRate (float rate)
     const int n = length;
     for (int j = 0; j < n; ++j)
     {
-        const double a = 2.0 * pi * (double) j / (double) (n - 1);
+        const double a = 2.0 * juce::MathConstants<double>::pi * (double) j / (double) (n - 1);
         window[(size_t) j] = 0.41999998688697815 - 0.5 * std::cos (a) + 0.08 * std::cos (2.0 * a);
     }
 

@@ -171,6 +171,16 @@ void ParamHelperLayer::setVcoPitchWheel (float amount)
     }
 }
 
+// An LFO row changes the LFO (when the layer has one) and so the rate's text.
+template <class Apply>
+void ParamHelperLayer::applyToLfo (Apply&& apply)
+{
+    if (lfo == nullptr)
+        return;
+    apply (*lfo);
+    updateLfoRateText();
+}
+
 void ParamHelperLayer::parameterChanged (const juce::String& parameterId, float v)
 {
     if (! rows.contains (parameterId))
@@ -271,12 +281,19 @@ void ParamHelperLayer::parameterChanged (const juce::String& parameterId, float 
         case Row::keyFollow2: orvPlainStore (env2Keyfollow, v < 0.5f); break;
 
         case Row::lfoTrigger:
+            applyToLfo ([v] (ILfoHandler& l) { l.setTrigger (v >= 0.5f); });
+            break;
         case Row::lfoSync:
+            applyToLfo ([v] (ILfoHandler& l) { l.setSync (v >= 0.5f); });
+            break;
         case Row::lfoWaveform:
+            applyToLfo ([v] (ILfoHandler& l) { l.setWaveform (quantise (v, 3)); });
+            break;
         case Row::lfoDelay:
+            applyToLfo ([v] (ILfoHandler& l) { l.setDelay (v); });
+            break;
         case Row::lfoRate:
-            applyLfoRow ((int) rows[parameterId], v);
-            updateLfoRateText();
+            applyToLfo ([v] (ILfoHandler& l) { l.setRate (v); });
             break;
 
         case Row::unisonVoices: orvPlainStore (unisonVoices, juce::jlimit (2, 6, (int) std::floor (4.0f * v + 0.5f + 2.0f))); break;
@@ -315,21 +332,6 @@ float ParamHelperLayer::sustainCurve (float v) noexcept
 float ParamHelperLayer::releaseCurve (float v) noexcept
 {
     return 0.2f * v * v * v + 0.8f * std::pow (v, 5.0f);
-}
-
-void ParamHelperLayer::applyLfoRow (int row, float v)
-{
-    if (lfo == nullptr)
-        return;
-    switch ((Row) row)
-    {
-        case Row::lfoTrigger:  lfo->setTrigger (v >= 0.5f); break;
-        case Row::lfoSync:     lfo->setSync (v >= 0.5f); break;
-        case Row::lfoWaveform: lfo->setWaveform (quantise (v, 3)); break;
-        case Row::lfoDelay:    lfo->setDelay (v); break;
-        case Row::lfoRate:     lfo->setRate (v); break;
-        default: break;
-    }
 }
 
 void ParamHelperLayer::updateVco2RangeText()

@@ -119,7 +119,8 @@ private:
     enum class Row;
     void buildRows();
     void setVcoPitchWheel (float amount);
-    void applyLfoRow (int row, float value);
+    template <class Apply>
+    void applyToLfo (Apply&& apply);
 
     bool upper = false;
     juce::HashMap<juce::String, int> rows;

@@ -176,8 +176,11 @@ SynthVoice::EnvelopeLevels SynthVoice::tickEnvelopes (const LayerSample& s)
     // 1. Envelopes; the fast ENV-1 only decides, with the fast ENV-2, whether the voice is free.
     const bool gateInput = gate || isHeld();
     const auto sustaining = [this] (int which) { return envelopes[(size_t) which].state == AdsrEnvelope::sustainState; };
+    const bool env1FastSustains = sustaining (env1Fast), env2FastSustains = sustaining (env2Fast);
+    const bool env1SlowSustains = sustaining (env1Slow), env2SlowSustains = sustaining (env2Slow);
     EnvelopeLevels levels;
-    if (gateInput & sustaining (env1Fast) & sustaining (env2Fast) & sustaining (env1Slow) & sustaining (env2Slow))
+    // Bitwise on purpose: the five flags are cheap to read and combined without a branch each.
+    if (gateInput & env1FastSustains & env2FastSustains & env1SlowSustains & env2SlowSustains)
     {
         // A held note: each envelope's tick sets its level to its sustain, as process() would.
         for (auto& env : envelopes)

@@ -90,24 +90,24 @@ struct VoiceControlKernel
         }
 
         // Pulse width.
-        F width = F (VcoSection::fixedPulseWidth);
+        F pulseWidth = F (VcoSection::fixedPulseWidth);
         if (s.pwmSource == 2)
         {
-            width = width + F (s.pwmDepth);
+            pulseWidth = pulseWidth + F (s.pwmDepth);
         }
         else if (s.pwmSource == 0 || s.pwmSource == 1 || s.pwmSource == 3)
         {
             const F source = s.pwmSource == 0 ? env1Slow : s.pwmSource == 1 ? env2Slow : F (s.pwmLfo);
-            width = width + F (s.pwmDepth) * (s.pwmInvert ? one - source : source);
+            pulseWidth = pulseWidth + F (s.pwmDepth) * (s.pwmInvert ? one - source : source);
         }
-        width = xsimd::select (zero < width, width, zero);   // std::max (0.0f, width)
-        width = xsimd::select (width < one, width, one);     // std::min (1.0f, width)
+        pulseWidth = xsimd::select (zero < pulseWidth, pulseWidth, zero); // std::max (0.0f, pulseWidth)
+        pulseWidth = xsimd::select (pulseWidth < one, pulseWidth, one); // std::min (1.0f, pulseWidth)
 
         // Pitch wheel and calibration detune.
         (vco1 + (F (s.vco1Wheel) + at (r.vco1Detune, v))).store_aligned (r.vco1Offset + v);
         (vco2 + (F (s.vco2Wheel) + at (r.vco2Detune, v))).store_aligned (r.vco2Offset + v);
         cross.store_aligned (r.crossMod + v);
-        width.store_aligned (r.pulseWidth + v);
+        pulseWidth.store_aligned (r.pulseWidth + v);
 
         // The filter's control.
         const F velocity = at (r.velocity, v);

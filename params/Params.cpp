@@ -136,9 +136,10 @@ Params::Params (juce::AudioProcessor& p) : processor (p)
     valueTreeState->state = juce::ValueTree ("MyValueTree");
 
     midiMap.indexOfId = [this] (const juce::String& id) { return getParameterIndex (id); };
-    midiMap.idOfIndex = [this] (int index) -> juce::String {
-        auto* p = paramsByIndex[index];
-        return p != nullptr ? p->paramID : juce::String();
+    midiMap.idOfIndex = [this] (int index) -> juce::String
+    {
+        auto* parameter = paramsByIndex[index];
+        return parameter != nullptr ? parameter->paramID : juce::String();
     };
 }
 

@@ -19,10 +19,10 @@ void OrvCore::applySampleRate (float hostRate)
 
 void OrvCore::applyTempo()
 {
-    auto* playHead = getPlayHead();
-    if (playHead == nullptr)
+    auto* hostPlayHead = getPlayHead();
+    if (hostPlayHead == nullptr)
         return;
-    const auto position = playHead->getPosition();
+    const auto position = hostPlayHead->getPosition();
     if (! position.hasValue())
         return;
     positionInfo = *position;

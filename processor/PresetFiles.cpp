@@ -58,8 +58,8 @@ struct Walk
     juce::String pattern;
     int maxFoldersRead;
     int foldersRead = 0;
-    std::set<fs::path> withoutLinks; // real paths of the folders in the tree itself
-    std::set<fs::path> listed;       // real paths of the folders listed so far
+    std::set<fs::path> withoutLinks {}; // real paths of the folders in the tree itself
+    std::set<fs::path> listed {}; // real paths of the folders listed so far
 
     struct SubFolder
     {

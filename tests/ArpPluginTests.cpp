@@ -55,7 +55,9 @@ TEST (ArpThroughThePlugin, HeldChordIsPlayedAsOneNoteAtATimeAtTheArpRate)
         EXPECT_EQ (echoes[i].note, expected[i % 4]) << i;
         EXPECT_EQ (echoes[i].velocity, 127);
         if (i > 1)
+        {
             EXPECT_NEAR ((double) (echoes[i].sample - echoes[i - 1].sample), 44100.0 / 25.0, 1.0);
+        }
     }
 }
 

@@ -535,7 +535,9 @@ TEST_F (ArpTest, LargeChordsStayInsideThePatternBounds)
             run (1);
             EXPECT_LE (a.patternLength, 1022);
             if (e != q7)
+            {
                 EXPECT_EQ (a.patternLength, m == upDown ? 1022 : 512);
+            }
 
             // Random chords released and pressed while it runs.
             for (int i = 0; i < 300; ++i)

@@ -114,14 +114,47 @@ void startRecordingLocks() noexcept { recording = true; }
 void stopRecordingLocks() noexcept { recording = false; }
 int numAllowedMutexes() noexcept { return numAllowed.load(); }
 
-// Entry points for the replacements below.
-void onAllocation() noexcept { if (watching) { ++counts.allocations; trace(); } }
-void onFree (void* p) noexcept { if (watching && p != nullptr) ++counts.frees; }
-void onLock (const void* m) noexcept { countLock (m); }
-void onTryLock() noexcept { if (watching) ++counts.tryLocks; }
-void onWait() noexcept { if (watching) ++counts.waits; }
-void onSystemCall() noexcept { if (watching) ++counts.systemCalls; }
-void onStaticInit() noexcept { if (watching) ++counts.staticInits; }
+// Entry points for the replacements below (left out, so unused, in the sanitizer builds).
+namespace
+{
+[[maybe_unused]] void onAllocation() noexcept
+{
+    if (watching)
+    {
+        ++counts.allocations;
+        trace();
+    }
+}
+[[maybe_unused]] void onFree (void* p) noexcept
+{
+    if (watching && p != nullptr)
+        ++counts.frees;
+}
+[[maybe_unused]] void onLock (const void* m) noexcept
+{
+    countLock (m);
+}
+[[maybe_unused]] void onTryLock() noexcept
+{
+    if (watching)
+        ++counts.tryLocks;
+}
+[[maybe_unused]] void onWait() noexcept
+{
+    if (watching)
+        ++counts.waits;
+}
+[[maybe_unused]] void onSystemCall() noexcept
+{
+    if (watching)
+        ++counts.systemCalls;
+}
+[[maybe_unused]] void onStaticInit() noexcept
+{
+    if (watching)
+        ++counts.staticInits;
+}
+} // namespace
 } // namespace audioguard
 
 #if ORV_GUARD_REPLACES

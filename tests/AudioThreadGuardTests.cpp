@@ -134,28 +134,30 @@ TEST (AudioThreadGuard, ProcessBlockNeverAllocatesLocksOrWaits)
     // The framework's own locks that the callback cannot avoid: each parameter a MIDI message sets
     // notifies its listeners under that parameter's listener locks, and the on-screen keyboard's
     // merge takes the keyboard state's lock. Record those mutexes; any other lock fails.
-    audioguard::allowLocksMadeBy ([&]
-    {
-        for (const juce::String id : { juce::String (ParamIds::holdLower), juce::String (ParamIds::holdUpper),
-                                       juce::String (ParamIds::pitchWheel), juce::String (ParamIds::modulationWheel),
-                                       layerId (ParamIds::lfoRate, ParamIds::lower), juce::String (ParamIds::presetUp),
-                                       juce::String (ParamIds::presetDown), layerId (ParamIds::arpRate, ParamIds::upper),
-                                       juce::String (ParamIds::mpeEnabled), juce::String (ParamIds::keyMode),
-                                       layerId (ParamIds::vco2Range, ParamIds::lower) })
+    audioguard::allowLocksMadeBy (
+        [&]
         {
-            auto* p = core.params->getParameter (id);
-            ASSERT_NE (p, nullptr) << id;
-            const float v = p->getValue();
-            p->setValueNotifyingHost (v < 0.5f ? 0.6f : 0.4f);
-            p->setValueNotifyingHost (v);
-        }
-        juce::MidiBuffer empty;
-        core.keyboardState.processNextMidiBuffer (empty, 0, 1, true);
-    });
+            for (const juce::String& id :
+                 { juce::String (ParamIds::holdLower), juce::String (ParamIds::holdUpper),
+                   juce::String (ParamIds::pitchWheel), juce::String (ParamIds::modulationWheel),
+                   layerId (ParamIds::lfoRate, ParamIds::lower), juce::String (ParamIds::presetUp),
+                   juce::String (ParamIds::presetDown), layerId (ParamIds::arpRate, ParamIds::upper),
+                   juce::String (ParamIds::mpeEnabled), juce::String (ParamIds::keyMode),
+                   layerId (ParamIds::vco2Range, ParamIds::lower) })
+            {
+                auto* p = core.params->getParameter (id);
+                ASSERT_NE (p, nullptr) << id;
+                const float v = p->getValue();
+                p->setValueNotifyingHost (v < 0.5f ? 0.6f : 0.4f);
+                p->setValueNotifyingHost (v);
+            }
+            juce::MidiBuffer empty;
+            core.keyboardState.processNextMidiBuffer (empty, 0, 1, true);
+        });
     core.handlePendingRequests();
     rig.prepare();
 
-    GuardedHost host (rig);
+    GuardedHost guardedHost (rig);
     const std::vector<std::vector<Event>> script {
         // the first block after prepareToPlay: a chord at sample 0, sustain
         { { 0, on (48) }, { 0, on (60) }, { 0, on (64) }, { 0, on (67) }, { 100, cc (64, 127) } },
@@ -188,7 +190,7 @@ TEST (AudioThreadGuard, ProcessBlockNeverAllocatesLocksOrWaits)
     {
         for (size_t b = 0; b < script.size(); ++b)
         {
-            const auto counts = host.block (script[b]);
+            const auto counts = guardedHost.block (script[b]);
             EXPECT_EQ (counts.failures(), 0) << phase << ", block " << b << ": " << counts.describe();
         }
     };
@@ -204,11 +206,11 @@ TEST (AudioThreadGuard, ProcessBlockNeverAllocatesLocksOrWaits)
     // allocating.
     core.setRateAndBufferSizeDetails (44100.0, rig.block);
     const int rebuilds = core.getSampleRateChangeCount();
-    const auto counts = host.block ({ { 0, on (60) } });
+    const auto counts = guardedHost.block ({ { 0, on (60) } });
     EXPECT_EQ (core.getSampleRateChangeCount(), rebuilds + 1);
     EXPECT_EQ (counts.failures(), 0) << "rate change inside the callback: " << counts.describe();
 
-    EXPECT_GT (host.peak, 0.01f); // the script really played
+    EXPECT_GT (guardedHost.peak, 0.01f); // the script really played
 }
 
 TEST (AudioThreadGuard, CatchesAnAllocationMadeInsideTheCallback)
@@ -231,8 +233,8 @@ TEST (AudioThreadGuard, CatchesAnAllocationMadeInsideTheCallback)
 
     RenderRig rig (48000.0, 256);
     rig.core->keyboardState.addListener (&allocating);
-    GuardedHost host (rig);
-    const auto counts = host.block ({ { 0, on (60) } });
+    GuardedHost guardedHost (rig);
+    const auto counts = guardedHost.block ({ { 0, on (60) } });
     rig.core->keyboardState.removeListener (&allocating);
     EXPECT_GE (counts.allocations, 1) << counts.describe();
     EXPECT_GT (counts.failures(), 0);

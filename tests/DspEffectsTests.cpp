@@ -50,7 +50,6 @@ void settle (DelayEngine& delay, int samples)
         delay.process (l, r);
     }
 }
-} // namespace
 
 TEST_F (DspDelay, FirstEchoAtTheDelayTime)
 {
@@ -123,11 +122,11 @@ TEST_F (DspDelay, SyncTable)
         EXPECT_EQ (DelayEngine::getSyncedDelayTime (v), juce::String (labels[k]));
         EXPECT_EQ (v, values[k]);
     }
-    for (float outside : { -0.1f, 1.1f, std::numeric_limits<float>::quiet_NaN() })
+    for (float outOfRange : { -0.1f, 1.1f, std::numeric_limits<float>::quiet_NaN() })
     {
-        float v = outside;
+        float v = outOfRange;
         EXPECT_TRUE (DelayEngine::getSyncedDelayTime (v).isEmpty());
-        EXPECT_TRUE (v == outside || (std::isnan (v) && std::isnan (outside)));
+        EXPECT_TRUE (v == outOfRange || (std::isnan (v) && std::isnan (outOfRange)));
     }
 }
 
@@ -376,6 +375,7 @@ TEST_F (DspChorus, DegenerateRatesStayInsideTheBuffer)
     chorus.setSampleRate (0.0f);
     EXPECT_EQ (chorus.lines[0].length, 616);
 }
+} // namespace
 
 //==============================================================================
 // Decaying feedback paths end in exact zeros rather than denormals, even when the caller has not

@@ -68,7 +68,9 @@ TEST (DspEnvelope, AttackLengthMatchesClosedForm)
         const int expected = closedFormLength (coeff, 0.0, 1.1, 1.0);
         EXPECT_NEAR (n, expected, margin (expected)) << c.fast << " " << c.rate << " " << c.time;
         if (c.pinned > 0)
+        {
             EXPECT_NEAR (n, c.pinned, 2);
+        }
         EXPECT_EQ (e.state, AdsrEnvelope::decay);
         EXPECT_GE (e.level, 1.0f);
         EXPECT_LT (e.level, 1.006f);
@@ -117,7 +119,9 @@ TEST (DspEnvelope, ReleaseLengthMatchesClosedForm)
         expected += closedFormLength (0.35 * r, level + 0.01, 0.0, 1e-4 + 0.01) ;
         EXPECT_NEAR (n, expected, margin (expected)) << c.rate << " " << c.time << " " << c.startLevel;
         if (c.pinned > 0)
+        {
             EXPECT_NEAR (n, c.pinned, 2);
+        }
         EXPECT_EQ (e.state, AdsrEnvelope::idle);
         EXPECT_EQ (e.level, 0.0f);
     }
@@ -151,7 +155,9 @@ TEST (DspEnvelope, DecayLengthAndRollOff)
             EXPECT_NEAR (n, expected, margin (expected, c.relTolerance));
         }
         if (c.pinned > 0)
+        {
             EXPECT_NEAR (n, c.pinned, c.pinned * c.relTolerance);
+        }
     }
 }
 

@@ -64,7 +64,6 @@ struct SectionFixture : ::testing::Test
 };
 
 using DspVcoSection = SectionFixture;
-} // namespace
 
 TEST_F (DspVcoSection, PitchFollowsRangeNoteAndOffsets)
 {
@@ -285,3 +284,4 @@ TEST_F (DspVcoSection, NoiseMasterDoesNotFreezeASyncedVco1)
     // doubled-rate samples of a call, so about half of them.
     EXPECT_NEAR (wraps, 0.5 * 440.0 * std::exp2 ((60.0 - 45.0) / 12.0), 15.0);
 }
+} // namespace

@@ -187,7 +187,7 @@ TEST (KeyboardPanel, TinySizesKeepTheKeyWidthAndSkipEmptyShadows)
             small.setSize (width, height);
             EXPECT_EQ (small.getKeyboardShadow().isValid(), width >= 4 && height >= 4) << width << "x" << height;
             EXPECT_EQ (small.getBlackKeyShadow().isValid(), small.getRectangleForKey (1).getWidth() * 0.75f >= 1.0f
-                                                              && height * 0.6f * 1.4f * 0.25f >= 1.0f)
+                                                                && (float) height * 0.6f * 1.4f * 0.25f >= 1.0f)
                 << width << "x" << height;
             small.createComponentSnapshot (small.getLocalBounds());
         }

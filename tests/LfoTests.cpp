@@ -234,8 +234,9 @@ TEST_F (LfoTest, DelayHoldsTheLfoSilentThenFadesItIn)
             if (full < 0 && lfo.getFade() >= 1.0f)
                 full = i;
         }
-        EXPECT_NEAR (firstAudible / rate, c.silentSeconds, 0.001);
-        EXPECT_NEAR ((full - firstAudible) / rate, c.fadeSeconds, c.fadeSeconds * 2e-3); // single-precision ramp
+        EXPECT_NEAR ((float) firstAudible / rate, c.silentSeconds, 0.001);
+        // The ramp is single precision.
+        EXPECT_NEAR ((float) (full - firstAudible) / rate, c.fadeSeconds, c.fadeSeconds * 2e-3);
 
         // Half way through the ramp the fade is at one half.
         lfo.noteOn (false);

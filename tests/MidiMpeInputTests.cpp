@@ -47,7 +47,6 @@ struct MpeInputFixture : ::testing::Test
     }
     void feed (const juce::MidiMessage& m) { mpe.instrument.processNextMidiEvent (m); }
 };
-} // namespace
 
 TEST_F (MpeInputFixture, LegacyModeSendsNothingOnAnyChannel)
 {
@@ -134,3 +133,4 @@ TEST_F (MpeInputFixture, SwitchingOnReleasesNotesPlayedWithMpeOff)
     ASSERT_EQ (engine.kinds(), (std::vector<std::string> { "off" }));
     EXPECT_EQ (engine.calls[0].note, 48);
 }
+} // namespace

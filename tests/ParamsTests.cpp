@@ -212,9 +212,13 @@ TEST (ParameterTable, EveryParameterMatchesTheHostContract)
         const float mid = 0.5f;
         const auto text = p->getText (mid, 64);
         if (row.text == Text::TwoDecimals)
+        {
             EXPECT_EQ (text, juce::String (mid * row.maximum, 2));
+        }
         else if (row.text == Text::SevenDecimals)
+        {
             EXPECT_EQ (text, juce::String (mid * row.maximum, 7));
+        }
     }
 }
 

@@ -132,9 +132,13 @@ TEST (Processor, MidiSwitchesReadFromSettings)
             PluginSettings settings;
             settings.getSettingsFile().deleteFile();
             if (c.programChange != nullptr) // keys ignore case
+            {
                 ASSERT_TRUE (settings.set ("MIDIProgramChangeDisabled", c.programChange).wasOk());
+            }
             if (c.output != nullptr)
+            {
                 ASSERT_TRUE (settings.set (ParamIds::midiOutputDisabled, c.output).wasOk());
+            }
         }
         OrvCore core;
         EXPECT_EQ (core.midiProgramChangeDisabled.load(), c.programChangeDisabled) << c.programChange;

@@ -26,6 +26,8 @@ TEST (ProgramNumbers, LeadingNumberOrAbsent)
         const auto parsed = ProgramXml::parseNumber (c.text);
         EXPECT_EQ (parsed.has_value(), c.present) << c.text;
         if (parsed.has_value() && c.present)
+        {
             EXPECT_DOUBLE_EQ (*parsed, c.value) << c.text;
+        }
     }
 }

@@ -36,6 +36,12 @@ void* operator new (std::size_t size) { return allocate (size); }
 void* operator new[] (std::size_t size) { return allocate (size); }
 void operator delete (void* p) noexcept { std::free (p); }
 void operator delete[] (void* p) noexcept { std::free (p); }
+#if ! __cpp_sized_deallocation
+// <new> declares the sized forms only where the compiler calls them itself (clang leaves that off by
+// default); the prebuilt libraries linked here (GoogleTest, the C++ library) call them all the same.
+void operator delete (void* p, std::size_t) noexcept;
+void operator delete[] (void* p, std::size_t) noexcept;
+#endif
 void operator delete (void* p, std::size_t) noexcept { std::free (p); }
 void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
 // The non-throwing forms too (the standard library's temporary buffers use them), so that every

@@ -116,7 +116,6 @@ std::string faultsOfInstalledPrograms (int first, int step)
         return {};
     return "failing programs (" + std::to_string (failed) + " of " + std::to_string (tried) + "):\n" + failures.str();
 }
-} // namespace
 
 TEST (RenderFactoryBank, BankIsPresentAndHoldsPrograms)
 {
@@ -179,3 +178,4 @@ TEST (RenderFactoryBank, ProgramsNamedAsDecayingSoundsFallWhileHeld)
 }
 
 INSTANTIATE_TEST_SUITE_P (RenderFactoryBank, FactoryBankShard, ::testing::Range (0, numShards));
+} // namespace

@@ -97,7 +97,6 @@ struct VcoSectionBatchTest : ::testing::Test
     ParamHelperLayer layer { &state, "1", nullptr, nullptr };
     VcoPitchInstability drift;
 };
-} // namespace
 
 // Runs the lanes against sections on the SSE2 kernel or on the AVX2 one.
 void VcoSectionBatchTest::expectLanesMatchSections (bool avx2)
@@ -266,3 +265,4 @@ void VcoSectionBatchTest::expectInactiveLanesKept (bool avx2)
         EXPECT_EQ (out0[lane] == -7.0f && out1[lane] == -7.0f, ! ran) << lane;
     }
 }
+} // namespace

@@ -57,7 +57,9 @@ void runScript (const Script& script)
                     EXPECT_EQ (voice.getNote(), s.arg);
                     EXPECT_TRUE (voice.isGated());
                     if (! vm.isMono())
+                    {
                         EXPECT_EQ (vm.getPlaying (0), &voice);
+                    }
                 }
                 else
                 {
@@ -74,7 +76,9 @@ void runScript (const Script& script)
 
         const auto echoes = rig.takeEchoes();
         if (s.echoes != nullptr)
+        {
             EXPECT_EQ (echoes, s.echoes);
+        }
     }
 }
 

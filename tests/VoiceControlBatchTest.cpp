@@ -13,6 +13,8 @@
 // A named namespace: the unity build compiles this file together with other tests.
 namespace voicecontroltest
 {
+namespace
+{
 using namespace voicetest;
 
 constexpr int voiceCount = VoiceControlRows::maxVoices;
@@ -160,6 +162,7 @@ const Settings cases[] = {
     { 2, 3, 2, true, false, false },
     { 1, 4, 4, false, true, false },   // no modulator destination, fixed width
 };
+} // namespace
 } // namespace voicecontroltest
 
 using voicecontroltest::cases;

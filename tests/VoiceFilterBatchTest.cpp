@@ -189,7 +189,6 @@ std::string pathName (const testing::TestParamInfo<VoiceFilterBatch::Path>& info
 {
     return info.param == VoiceFilterBatch::Path::avx2 ? "Avx2" : "Sse2";
 }
-} // namespace
 
 INSTANTIATE_TEST_SUITE_P (VoiceFilterBatch, VoiceFilterBatchPaths,
                           testing::Values (VoiceFilterBatch::Path::sse2, VoiceFilterBatch::Path::avx2), pathName);
@@ -346,3 +345,4 @@ TEST (VoiceFilterBatch, ConstructionLeavesTheRandomSequenceAlone)
     const VoiceFilterBatch batch;
     EXPECT_EQ (OrvRandom::next(), expected);
 }
+} // namespace

@@ -26,7 +26,6 @@ struct VoiceManagerFixture : ::testing::Test
         return n;
     }
 };
-} // namespace
 
 TEST_F (VoiceManagerFixture, AllNotesOffWaitsForApplyThenReleasesWithTails)
 {
@@ -160,3 +159,4 @@ TEST_F (VoiceManagerFixture, OutOfRangeNotesAreClamped)
     vm.noteOff (1000);
     EXPECT_EQ (rig.takeEchoes(), "off127");
 }
+} // namespace

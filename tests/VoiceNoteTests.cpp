@@ -41,7 +41,6 @@ struct VoiceNoteFixture : ::testing::Test
         return limit;
     }
 };
-} // namespace
 
 TEST_F (VoiceNoteFixture, VelocityByteAndCurve)
 {
@@ -188,3 +187,4 @@ TEST_F (VoiceNoteFixture, EnvelopeTimesFollowKeyAndCalibration)
     voice.noteOn (127, 1.0f);
     EXPECT_FLOAT_EQ (voice.getEnvelope (SynthVoice::env1Fast).attackTime, 0.5f * 1.5f * 1.0f);
 }
+} // namespace

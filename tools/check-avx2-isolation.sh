@@ -6,7 +6,9 @@
 # its name. An inline function or template instantiation compiled in the AVX2 file under a name
 # that other files also emit would be a weak symbol the linker may pick for the whole program,
 # so processors without AVX2 would run it; that is what this catches. The library must contain
-# AVX2 kernels at all, so a broken disassembly does not pass.
+# AVX2 kernels at all, so a broken disassembly does not pass. MinGW's linker puts the tables of
+# constructors and destructors (.ctors, .dtors: addresses, not code) among the code, where the
+# disassembly reads them as instructions, sometimes as AVX ones: they are left out.
 #
 # The library shows what this link picked; given the library's object files too (separate or
 # joined by ';'), the check also requires every code symbol the AVX2 objects (*Avx2*) export or
@@ -31,6 +33,7 @@ listing=$(mktemp)
 trap 'rm -f "$listing"' EXIT
 "$OBJDUMP" -d --no-show-raw-insn -C "$target" \
   | awk '/^[0-9a-f]+ <.*>:$/ { name = substr ($0, index ($0, "<") + 1); sub (/>:$/, "", name); next }
+         name == ".ctors" || name == ".dtors" { next }
          /%[yz]mm[0-9]/ || /\tv[a-z0-9]+ .*%[xyz]mm[0-9]/ || /\tvzero(upper|all)/ \
            { if (! (name in seen)) { seen[name] = 1; print name } }' > "$listing"
 

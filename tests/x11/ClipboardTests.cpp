@@ -46,7 +46,9 @@ TEST (X11Clipboard, CopyAndPasteButtonsCarryTheShownLayerThroughTheSystemClipboa
         const auto id = dynamic_cast<juce::AudioProcessorParameterWithID&> (*p).paramID;
         if (id.endsWith ("2") && ! id.startsWith ("vcotone") && ! id.startsWith ("drivetone")
             && ! id.startsWith ("resonancetone") && ! id.startsWith ("envtone") && ! id.startsWith ("arpextramode"))
+        {
             EXPECT_FLOAT_EQ (p->getValue(), core.params->getParameter (id.dropLastCharacters (1) + "1")->getValue()) << id;
+        }
     }
 
     // another program's text changes nothing

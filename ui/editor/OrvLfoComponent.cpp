@@ -7,6 +7,8 @@
 
 namespace LfoPanel
 {
+namespace
+{
 // In the order the controls are built; the TRIG button goes before the SYNC button under it.
 enum Control : size_t
 {
@@ -27,6 +29,7 @@ std::vector<ControlEntry> controlTable()
         textButtonRow (ParamIds::lfoSync, "SYNC", { 134, 222, 60, 24 }),
     };
 }
+} // namespace
 } // namespace LfoPanel
 
 OrvLfoComponent::OrvLfoComponent (OrvDisplay& display, const juce::String& suffix)

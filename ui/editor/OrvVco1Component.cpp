@@ -7,6 +7,8 @@
 
 namespace Vco1Panel
 {
+namespace
+{
 // In the order the controls are built; the range knob goes before the waveform knob right of it.
 enum Control : size_t
 {
@@ -23,6 +25,7 @@ std::vector<ControlEntry> controlTable()
         knobRow (ParamIds::vco1Wave, 4, { 176, 128, 60, 60 }),
     };
 }
+} // namespace
 } // namespace Vco1Panel
 
 OrvVco1Component::OrvVco1Component (OrvDisplay& display, const juce::String& suffix)

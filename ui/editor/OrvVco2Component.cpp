@@ -7,6 +7,8 @@
 
 namespace Vco2Panel
 {
+namespace
+{
 enum Control : size_t
 {
     syncSwitch,
@@ -31,6 +33,7 @@ std::vector<ControlEntry> controlTable()
 
 // The range caption stands left of the knob, over the bracket from the low-frequency switch.
 constexpr int rangeCaptionShift = -37;
+} // namespace
 } // namespace Vco2Panel
 
 OrvVco2Component::OrvVco2Component (OrvDisplay& display, const juce::String& suffix)

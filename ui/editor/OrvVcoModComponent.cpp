@@ -7,6 +7,8 @@
 
 namespace VcoModPanel
 {
+namespace
+{
 enum Control : size_t
 {
     lfoAmountFader,
@@ -33,6 +35,7 @@ juce::StringArray captionList (const std::array<const char*, 4>& captions)
 {
     return juce::StringArray (captions.data(), (int) captions.size());
 }
+} // namespace
 } // namespace VcoModPanel
 
 OrvVcoModComponent::OrvVcoModComponent (OrvDisplay& display, const juce::String& suffix)
