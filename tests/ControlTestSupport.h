@@ -61,4 +61,20 @@ inline void pumpMessages (int milliseconds = 50)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
+
+// Runs the message loop until `done` holds or `timeoutMs` have passed; true when it holds. For
+// what a timer or a posted message brings about, which a busy machine may delay past any fixed
+// wait.
+template <class Condition>
+bool pumpMessagesUntil (Condition&& done, int timeoutMs = 5000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    while (! done())
+    {
+        if (juce::Time::getMillisecondCounter() >= end)
+            return false;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    }
+    return true;
+}
 } // namespace orvtest

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ControlTestSupport.h"
 #include "MidiTestSupport.h"
 
 #include "engine/ArpSeqController.h"
@@ -206,6 +207,6 @@ TEST (MidiLearn, LearntPresetUpStepsPresetsOnTheMessageThreadOnly)
     EXPECT_FLOAT_EQ (rig.value (ParamIds::presetUp), 1.0f);
     EXPECT_EQ (rig.core.params->programName.get(), before);
 
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+    orvtest::pumpMessagesUntil ([&rig] { return rig.core.params->programName.get() == "Alpha"; });
     EXPECT_EQ (rig.core.params->programName.get(), "Alpha");
 }

@@ -242,7 +242,7 @@ TEST (Presets, StepsFromOtherThreadsRunOnTheMessageThread)
     std::thread other ([&core] { core.requestPresetStep (+1); });
     other.join();
     EXPECT_EQ (core.getCurrentPresetPath(), ""); // not yet: posted
-    pumpMessages();
+    pumpMessagesUntil ([&] { return core.getCurrentPresetPath().isNotEmpty(); });
     EXPECT_EQ (relativeCurrent (core, presets), "One.pq7k");
 }
 
@@ -262,11 +262,11 @@ TEST (Presets, ProgramChangeLoadsTheFileAtThatPosition)
     core.midiProgramChangeDisabled = false;
     core.requestProgramChange (3);
     core.requestProgramChange (7);
-    pumpMessages();
+    pumpMessagesUntil ([&] { return relativeCurrent (core, presets) == "P7.pq7k"; });
     EXPECT_EQ (relativeCurrent (core, presets), "P7.pq7k");
 
     core.requestProgramChange (0);
-    pumpMessages();
+    pumpMessagesUntil ([&] { return relativeCurrent (core, presets) == "P0.pq7k"; });
     EXPECT_EQ (relativeCurrent (core, presets), "P0.pq7k");
 
     core.requestProgramChange (10); // beyond the list
