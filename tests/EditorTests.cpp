@@ -2,6 +2,7 @@
 
 #include "EditorTestSupport.h"
 #include "GalleryOutput.h"
+#include "PresetMenuTestSupport.h"
 #include "TestHome.h"
 #include "processor/OrvCore.h"
 #include "params/ParamIds.h"
@@ -129,6 +130,64 @@ TEST (Editor, ResizingStoresTheScale)
     open.editor->setSize (807, 412);
     EXPECT_NEAR (core.settings.getFile().getDoubleValue (ParamIds::scale), 0.5, 1e-6);
     EXPECT_FLOAT_EQ (open.panel().getTransform().mat00, 0.5f);
+}
+
+// The keyboard button and resizing save to the settings file like the preset menu does: a save
+// refused because the file cannot be read is told once per editor, with the file and the reason,
+// however many saves follow, and the editor changes all the same. A readable file tells nothing.
+TEST (Editor, RefusedSettingSavesAreToldOncePerEditor)
+{
+    const juce::String document = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
+                                  "  <VALUE name=\"scale\" val=\"0.5\"/>\n</PROPERTIES>\n";
+    for (const bool readable : { true, false })
+    {
+        SCOPED_TRACE (readable ? "readable settings file" : "settings file cut short");
+        const auto file = orvtest::useFreshHome().getChildFile (".config/Brenwick/ORV-Q-7.xml");
+        file.replaceWithText (readable ? document : document.dropLastCharacters (20));
+        OrvCore core;
+
+        // each editor gets stand-in dialogs of its own; a resize is a drag of several steps
+        const auto useStandIns = [] (OpenEditor& open)
+        {
+            auto standIn = std::make_unique<orvtest::StandInDialogs>();
+            auto* dialogs = standIn.get();
+            open.panel().getPresetBox().getChooser()->setDialogs (std::move (standIn));
+            return dialogs;
+        };
+        const auto drag = [] (OrvComponent& editor, std::initializer_list<int> widths)
+        {
+            for (const int width : widths)
+                editor.setSize (width, width * OrvComponent::heightWithKeyboard / OrvComponent::designWidth);
+        };
+        const auto expectTold = [&] (const orvtest::StandInDialogs& dialogs)
+        {
+            ASSERT_EQ (dialogs.errors.size(), readable ? 0u : 1u);
+            if (readable)
+                return;
+            EXPECT_EQ (dialogs.errors.front().title, "Setting not saved");
+            EXPECT_TRUE (dialogs.errors.front().message.startsWith (file.getFullPathName()
+                                                                    + ": the settings file cannot be read"))
+                << dialogs.errors.front().message;
+        };
+
+        OpenEditor open (core);
+        auto* dialogs = useStandIns (open);
+        open.editor->getKeyboardButton().setToggleState (false, juce::sendNotificationSync);
+        EXPECT_TRUE (open.panel().getKeyboardPanel().isVisible());
+        expectTold (*dialogs);
+        drag (*open.editor, { 900, 1000, 1100, 1210 });
+        EXPECT_EQ (open.editor->getWidth(), 1210);
+        open.editor->getKeyboardButton().setToggleState (true, juce::sendNotificationSync);
+        EXPECT_FALSE (open.panel().getKeyboardPanel().isVisible());
+        expectTold (*dialogs);
+
+        // another editor tells again, once
+        OpenEditor second (core);
+        auto* secondDialogs = useStandIns (second);
+        drag (*second.editor, { 1000, 900 });
+        expectTold (*secondDialogs);
+        expectTold (*dialogs);
+    }
 }
 
 TEST (Editor, PanelSwitchShowsOneLayerPanel)

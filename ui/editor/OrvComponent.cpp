@@ -3,6 +3,7 @@
 #include "params/ParamIds.h"
 #include "ui/editor/OrvScalableComponent.h"
 #include "ui/presets/OrvPresetBrowserComponent.h"
+#include "ui/presets/PresetMenuActions.h"
 
 OrvComponent::OrvComponent (OrvCore& p)
     : juce::AudioProcessorEditor (p), settings (&p.settings), core (p)
@@ -73,6 +74,14 @@ void OrvComponent::setPanelHeight (int height)
     panel->setTransform (juce::AffineTransform::scale (scale));
 }
 
+void OrvComponent::tellIfNotSaved (const juce::Result& saved)
+{
+    if (notSavedShown || saved.wasOk())
+        return;
+    if (auto* chooser = panel->getPresetBox().getChooser())
+        notSavedShown = PresetMenuActions::showIfNotSaved (chooser->getDialogs(), saved);
+}
+
 void OrvComponent::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colour (0xff262628));
@@ -84,14 +93,14 @@ void OrvComponent::resized()
         return;
     const double scale = (double) (float) getWidth() / (double) designWidth;
     if (storesScale)
-        settings->setScale (scale);
+        tellIfNotSaved (settings->setScale (scale));
     panel->setTransform (juce::AffineTransform::scale ((float) scale));
 }
 
 void OrvComponent::buttonClicked (juce::Button*)
 {
     const bool hidden = keyboardButton.getToggleState();
-    settings->set (ParamIds::keyboardVisible, ! hidden);
+    tellIfNotSaved (settings->set (ParamIds::keyboardVisible, ! hidden));
     setPanelHeight (hidden ? heightWithoutKeyboard : heightWithKeyboard);
     resized();
 }

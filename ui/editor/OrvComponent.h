@@ -13,7 +13,8 @@ class PluginSettings;
 
 // The plug-in's editor: the front panel laid out once at its design size and shown through a
 // uniform scale, the size kept in the settings file ("scale"), the keyboard shown or hidden
-// ("keyboardvisible") by the SHOW/HIDE KEYB button. Message thread only.
+// ("keyboardvisible") by the SHOW/HIDE KEYB button. A refused save of either is shown once per
+// editor; the editor changes all the same. Message thread only.
 class OrvComponent : public juce::AudioProcessorEditor, public juce::Button::Listener
 {
 public:
@@ -44,6 +45,9 @@ public:
 
 private:
     double readScale();
+    // Shows a refused save of the keyboard setting or the scale through the preset menu's
+    // dialogs, once per editor: a resize drag saves the scale at every step.
+    void tellIfNotSaved (const juce::Result& saved);
 
     OrvSharedLookAndFeel lookAndFeel;
     std::unique_ptr<OrvScalableComponent> panel;
@@ -51,6 +55,7 @@ private:
     PluginSettings* settings;
     OrvCore& core;
     bool storesScale = false; // from the end of construction on, resizes store the scale
+    bool notSavedShown = false; // a refused save was shown by this editor
     juce::TooltipWindow tooltipWindow { nullptr, 700 };
     QueuedWindowEvents queuedWindowEvents;
     // Last, so that it stops first.

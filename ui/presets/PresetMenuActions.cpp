@@ -33,9 +33,7 @@ juce::String describe (const juce::File& file, const juce::String& reason)
 // Every setting the editor changes reaches the settings file at once; a failed write is shown.
 void store (OrvCore& processor, PresetDialogs& dialogs, const juce::String& key, const juce::var& value)
 {
-    const auto saved = processor.settings.set (key, value);
-    if (saved.failed())
-        dialogs.showError ("Setting not saved", saved.getErrorMessage());
+    PresetMenuActions::showIfNotSaved (dialogs, processor.settings.set (key, value));
 }
 
 // A chosen file that can be opened for reading. Only regular files: opening a pipe or a device
@@ -219,6 +217,14 @@ void toggleAudioOutput (OrvCore& processor)
         engineOff->setValue (engineOff->getValue() > 0.0f ? 0.0f : 1.0f);
 }
 
+bool showIfNotSaved (PresetDialogs& dialogs, const juce::Result& saved)
+{
+    if (saved.wasOk())
+        return false;
+    dialogs.showError ("Setting not saved", saved.getErrorMessage());
+    return true;
+}
+
 juce::Point<int> editorSizeFor (float scale, bool keyboardVisible) noexcept
 {
     const float panelHeight = keyboardVisible ? 1004.0f : 824.0f;
@@ -227,8 +233,7 @@ juce::Point<int> editorSizeFor (float scale, bool keyboardVisible) noexcept
 
 void restorePluginSize (OrvCore& processor, PresetDialogs& dialogs, const EditorResizer& resizeEditor)
 {
-    if (const auto saved = processor.settings.setScale (processor.defaultScale); saved.failed())
-        dialogs.showError ("Setting not saved", saved.getErrorMessage());
+    showIfNotSaved (dialogs, processor.settings.setScale (processor.defaultScale));
     const bool keyboardVisible = processor.settings.getFile().getBoolValue (ParamIds::keyboardVisible, false);
     const auto size = editorSizeFor (processor.defaultScale, keyboardVisible);
     if (resizeEditor != nullptr)

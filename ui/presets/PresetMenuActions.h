@@ -44,6 +44,10 @@ bool showPresetFolder (OrvCore&);
 
 void toggleTuningLock (OrvCore&);
 void resetTuning (OrvCore&);
+// Shows a failed save of a setting (a result of PluginSettings::set() or setScale()) as
+// "Setting not saved" with the file and the reason; true when it was shown.
+bool showIfNotSaved (PresetDialogs&, const juce::Result& saved);
+
 // Each inverts its switch and stores the new state in the settings file.
 void toggleProgramChangeDisabled (OrvCore&, PresetDialogs&);
 void toggleMidiOutputDisabled (OrvCore&, PresetDialogs&);
