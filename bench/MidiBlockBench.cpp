@@ -5,13 +5,16 @@
 // "manyEventsInOneBlock": each iteration hands one 256-sample block with N events, note-ons and
 // note-offs in turn over five octaves, to processBlock of a processor with the default patch; the
 // note echoes go to its MIDI output, as in a host. Only processBlock is timed.
-
+//
+// "hostToolBlockOfEvents": the host tool's render puts N note-ons due at one sample into one
+// block's MIDI buffer (MidiPhrase::fillBlock).
 #include <benchmark/benchmark.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <chrono>
 
 #include "processor/OrvCore.h"
+#include "tools/orvhost/MidiPhrase.h"
 
 namespace
 {
@@ -54,6 +57,18 @@ void manyEventsInOneBlock (benchmark::State& state)
     state.counters["echoed"] = echoed;
     core.releaseResources();
 }
+void hostToolBlockOfEvents (benchmark::State& state)
+{
+    const int count = (int) state.range (0);
+    juce::MidiMessageSequence sequence;
+    for (int i = 0; i < count; ++i)
+        sequence.addEvent (juce::MidiMessage::noteOn (1, 36 + i % 60, (juce::uint8) 100), 0.0);
+    juce::MidiBuffer block;
+    for (auto _ : state)
+        benchmark::DoNotOptimize (MidiPhrase::fillBlock (sequence, 0, 0, blockSize, sampleRate, block));
+    state.counters["events"] = block.getNumEvents();
+}
 } // namespace
 
 BENCHMARK (manyEventsInOneBlock)->Arg (10000)->Arg (40000)->UseManualTime()->Unit (benchmark::kMillisecond);
+BENCHMARK (hostToolBlockOfEvents)->Arg (10000)->Arg (40000)->Unit (benchmark::kMillisecond);
