@@ -1,5 +1,7 @@
 #include "engine/MidiOutputBuffer.h"
 
+#include "engine/MidiBufferAppend.h"
+
 namespace
 {
 uint32_t pack (const juce::uint8* data, int size) noexcept
@@ -20,18 +22,17 @@ void MidiOutputBuffer::addNoteOn (int note, float velocity)
 {
     const int vel = juce::jmin (127, (int) (127.0f * juce::jmax (0.0f, velocity)));
     const juce::uint8 bytes[3] { 0x90, (juce::uint8) juce::jlimit (0, 127, note), (juce::uint8) vel };
-    const auto packed = pack (bytes, 3);
     if (isRenderThread())
-        events.addEvent (bytes, 3, position);
+        write (bytes, 3, position);
     else
-        queue (packed);
+        queue (pack (bytes, 3));
 }
 
 void MidiOutputBuffer::addNoteOff (int note)
 {
     const juce::uint8 bytes[3] { 0x80, (juce::uint8) juce::jlimit (0, 127, note), 127 };
     if (isRenderThread())
-        events.addEvent (bytes, 3, position);
+        write (bytes, 3, position);
     else
         queue (pack (bytes, 3));
 }
@@ -42,7 +43,7 @@ void MidiOutputBuffer::addEvent (const juce::MidiMessage& message)
     if (size <= 0 || size > 3)
         return;
     if (isRenderThread())
-        events.addEvent (message.getRawData(), size, position);
+        write (message.getRawData(), size, position);
     else
         queue (pack (message.getRawData(), size));
 }
@@ -56,6 +57,21 @@ int MidiOutputBuffer::getNumQueued() const noexcept
 {
     const juce::SpinLock::ScopedLockType sl (queueLock);
     return numQueued;
+}
+
+void MidiOutputBuffer::write (const juce::uint8* bytes, int size, int at)
+{
+    // Echoes come in the order of their positions: each goes behind the others in constant time.
+    // Should one ever come earlier than the last, it is inserted in its place.
+    if (at >= lastPosition)
+    {
+        appendMidiEvent (events, bytes, size, at);
+        lastPosition = at;
+    }
+    else
+    {
+        events.addEvent (bytes, size, at);
+    }
 }
 
 void MidiOutputBuffer::queue (uint32_t packed)
@@ -78,7 +94,7 @@ void MidiOutputBuffer::beginBlock()
         const auto p = queued[(size_t) i];
         const juce::uint8 bytes[3] { (juce::uint8) (p & 0xff), (juce::uint8) ((p >> 8) & 0xff),
                                      (juce::uint8) ((p >> 16) & 0xff) };
-        events.addEvent (bytes, (int) (p >> 24), 0);
+        write (bytes, (int) (p >> 24), 0);
     }
     numQueued = 0;
 }
@@ -94,11 +110,13 @@ void MidiOutputBuffer::endBlock (juce::MidiBuffer& out, bool send)
             return;
     }
 
+    // `out` is empty and the events come in order: each goes behind the last.
     if (send)
         for (const auto meta : events)
             if (meta.samplePosition >= 0 && meta.samplePosition < position)
-                out.addEvent (meta.data, meta.numBytes, meta.samplePosition);
+                appendMidiEvent (out, meta.data, meta.numBytes, meta.samplePosition);
 
     events.clear();
     position = 0;
+    lastPosition = 0;
 }

@@ -48,7 +48,12 @@ public:
     int getNumQueued() const noexcept;
 
 private:
+    // Adds an event to `events` at sample `at`: behind the others when `at` is not before the
+    // last one written (the usual case, in constant time), else in its place.
+    void write (const juce::uint8* bytes, int size, int at);
     void queue (uint32_t packed);
+
+    int lastPosition = 0; // position of the last event written into `events` since endBlock
 
     std::atomic<std::thread::id> renderThread {};
     juce::SpinLock queueLock;

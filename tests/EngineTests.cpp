@@ -2,11 +2,14 @@
 #include "engine/ArpSeqController.h"
 #include "engine/BlepTables.h"
 #include "engine/DspHelpers.h"
+#include "engine/MidiBufferAppend.h"
 #include "engine/MidiOutputBuffer.h"
 #include "engine/SynthVoice.h"
 #include "engine/VoiceManager.h"
 #include "params/ParamIds.h"
+#include "LinearCost.h"
 
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -384,4 +387,69 @@ TEST (NoteEchoBuffer, EmptyBlocksKeepNoteOffsAndDisabledOutputDropsThem)
         echo.addNoteOff (i & 127);
     echo.endBlock (out, true);
     EXPECT_EQ (echo.events.getNumEvents(), 0);
+}
+
+// A block with many echoes (a host that sends thousands of notes at one sample) costs time linear
+// in them, in the voices' echoes and in handing them to the host. The buffers are kept from block
+// to block, as in the plug-in, so that the timed blocks do not fault in fresh memory.
+TEST (NoteEchoBuffer, ManyEchoesAtOneSampleCostLinearTime)
+{
+    MidiOutputBuffer echo;
+    juce::MidiBuffer out;
+    const auto echoBlock = [&] (int count)
+    {
+        echo.beginBlock();
+        for (int i = 0; i < count; ++i)
+        {
+            if (i % 2 == 0)
+                echo.addNoteOn (36 + i % 60, 1.0f);
+            else
+                echo.addNoteOff (36 + i % 60);
+        }
+        echo.position = 1;
+        echo.endBlock (out, true);
+        ASSERT_EQ (out.getNumEvents(), count);
+        ASSERT_EQ (out.getLastEventTime(), 0);
+    };
+    echoBlock (32000);
+    // 16 times the echoes: about 16 times the time when linear, 256 times when quadratic.
+    EXPECT_LT (orvtest::growthOfCost (echoBlock, 2000, 16), 64.0);
+}
+
+// Appending gives the very buffer that MidiBuffer::addEvent gives for events in time order, event
+// kinds of every length rule included, and refuses what addEvent refuses.
+TEST (MidiBufferAppend, GivesTheBufferAddEventGives)
+{
+    struct Case
+    {
+        std::vector<juce::uint8> bytes;
+        int maxBytes; // bytes offered; the event's own length is found from its first bytes
+        int position;
+    };
+    std::vector<juce::uint8> longSysex (70000, 0x11);
+    longSysex.front() = 0xf0;
+    longSysex.back() = 0xf7;
+    const std::vector<Case> cases {
+        { { 0x90, 60, 100 }, 3, 0 },
+        { { 0xc3, 5 }, 2, 0 },                              // same position: behind the first
+        { { 0xf8 }, 1, 5 },
+        { { 0xf0, 1, 2, 0xf7 }, 4, 5 },
+        { { 0xf0, 1, 0xf7, 0x55, 0x55 }, 5, 6 },            // ends at its first 0xF7
+        { { 0xff, 0x51, 3, 7, 0xa1, 0x20, 0x99 }, 7, 7 },   // ends where its length says
+        { { 0x3c, 0x40 }, 2, 8 },                           // no status byte: nothing added
+        { { 0x80, 60, 64 }, 2, 9 },                         // cut to the bytes offered
+        { { 0xe0, 0, 64 }, 3, 1 << 20 },
+        { longSysex, (int) longSysex.size(), 1 << 20 },     // too long for a buffer: refused
+    };
+    juce::MidiBuffer appended, added;
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (appendMidiEvent (appended, c.bytes.data(), c.maxBytes, c.position),
+                   added.addEvent (c.bytes.data(), c.maxBytes, c.position))
+            << "event at " << c.position;
+        ASSERT_EQ (appended.data.size(), added.data.size()) << "event at " << c.position;
+        EXPECT_EQ (std::memcmp (appended.data.begin(), added.data.begin(), (size_t) added.data.size()), 0)
+            << "event at " << c.position;
+    }
+    EXPECT_EQ (appended.getNumEvents(), 8);
 }

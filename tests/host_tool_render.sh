@@ -87,6 +87,12 @@ ended_after_tempo_mid() {
   ! grep -q warning "$1.txt.err" || { echo "the render warned"; exit 1; }
 }
 ended_after_tempo_mid "$work/tempo"
+# The same file through a pipe, as a shell's process substitution hands it over: read to its end,
+# the same render.
+bash -c '"$0" render "$1" --out "$2" --rate 48000 --channels 2 --midi <(cat "$3")' \
+  "$tool" "$bundle" "$work/tempo-pipe.wav" "$work/tempo.mid" > "$work/tempo-pipe.txt" 2>&1 \
+  || { cat "$work/tempo-pipe.txt"; echo "rendering a MIDI file from a pipe failed"; exit 1; }
+cmp -s "$work/tempo.wav" "$work/tempo-pipe.wav" || { echo "the render from a pipe differs from the file's"; exit 1; }
 
 # With both chorus switches on, the chorus's DC blockers leave a constant offset of about -89 dBFS
 # on the output, above -90 dBFS: a render still ends one second after the sound has, without
@@ -152,6 +158,29 @@ mkfifo "$work/pipe.pq7k"
 ln -s /dev/zero "$work/zero.pq7k"
 truncate -s 10G "$work/huge.pq7k"
 mkdir "$work/folder.wav"
+# MIDI files that the framework's reader takes but that play wrongly or for days: a division of 0,
+# a meta event longer than its track (a cut file), times that overflow a sample counter (tempo
+# 0xFFFFFF at one tick per quarter note, 3000 of the longest delta times), one gap of 2^28 ticks
+# at 96 ticks per quarter note (16 days), and the slowest tempo at one tick per quarter note for
+# 6000 ticks (28 hours).
+python3 - "$work" <<'EOF'
+import struct, sys
+def vlq(n):
+    out = [n & 0x7f]; n >>= 7
+    while n:
+        out.insert(0, (n & 0x7f) | 0x80); n >>= 7
+    return bytes(out)
+def write(name, division, events):
+    data = b''.join(vlq(d) + e for d, e in events) + b'\x00\xff\x2f\x00'
+    open(sys.argv[1] + '/' + name, 'wb').write(b'MThd' + struct.pack('>IHHH', 6, 0, 1, division)
+                                               + b'MTrk' + struct.pack('>I', len(data)) + data)
+on, off, slowest = b'\x90\x3c\x64', b'\x80\x3c\x40', b'\xff\x51\x03\xff\xff\xff'
+write('division0.mid', 0, [(0, on), (480, off)])
+write('cut.mid', 96, [(0, on), (0, b'\xff\x01\x64cut'), (96, off)])
+write('overflow.mid', 1, [(0, slowest)] + [(0x0fffffff, on)] * 3000)
+write('gap.mid', 96, [(0, on), (0x0fffffff, off)])
+write('slow.mid', 1, [(0, slowest), (0, on), (6000, off)])
+EOF
 fails() {
   status="$1"; message="$2"; shift 2
   got=0
@@ -169,6 +198,15 @@ fails 1 "--preset names a pipe, not a regular file: $work/pipe.pq7k" --out "$wor
 fails 1 "--preset names a device, not a regular file: $work/zero.pq7k" --out "$work/keep.wav" --preset "$work/zero.pq7k"
 fails 1 "the preset file is larger than 4 MB: $work/huge.pq7k" --out "$work/keep.wav" --preset "$work/huge.pq7k"
 fails 1 "not a standard MIDI file" --out "$work/keep.wav" --midi "$work/bad.mid"
+fails 1 "--midi names a folder, not a regular file or a pipe: $work/folder.wav" --out "$work/keep.wav" --midi "$work/folder.wav"
+fails 1 "--midi names a device, not a regular file or a pipe: $work/zero.pq7k" --out "$work/keep.wav" --midi "$work/zero.pq7k"
+fails 1 "not a standard MIDI file (a division of 0 ticks per quarter note)" --out "$work/keep.wav" --midi "$work/division0.mid"
+fails 1 "not a standard MIDI file (track 1, byte 26: a meta or system exclusive event runs past the end of its track)" \
+  --out "$work/keep.wav" --midi "$work/cut.mid"
+fails 1 "not a standard MIDI file (its times overflow" --out "$work/keep.wav" --midi "$work/overflow.mid"
+fails 1 "the MIDI file lasts 1398101.3 s, more than the 86400 s a render may have: $work/gap.mid" \
+  --out "$work/keep.wav" --midi "$work/gap.mid"
+fails 1 "the MIDI file lasts 100663.3 s, more than the 86400 s a render may have" --out "$work/keep.wav" --midi "$work/slow.mid"
 fails 1 "no such preset file: $work/none.pq7k" --out "$work/keep.wav" --preset "$work/none.pq7k"
 fails 1 "the preset file is not a well-formed XML document" --out "$work/keep.wav" --preset "$work/bad.mid"
 fails 1 "the preset file is not a well-formed XML document" --out "$work/keep.wav" --preset "$work/cut.pq7k"

@@ -1,6 +1,20 @@
 #include "MidiPhrase.h"
 
-#include <juce_audio_formats/juce_audio_formats.h>
+#include <cmath>
+
+#include "PathKind.h"
+#include "StandardMidiFile.h"
+#include "engine/MidiBufferAppend.h"
+
+#if ! JUCE_WINDOWS
+ #include <cerrno>
+ #include <climits>
+ #include <cstring>
+ #include <fcntl.h>
+ #include <poll.h>
+ #include <unistd.h>
+ #include <vector>
+#endif
 
 namespace MidiPhrase
 {
@@ -42,6 +56,91 @@ void addBend (juce::MidiMessageSequence& seq, double fromSeconds, double toSecon
                       fromSeconds + (toSeconds - fromSeconds) * t);
     }
 }
+
+juce::String tooLarge (const juce::File& file)
+{
+    return "the MIDI file is larger than " + juce::String (maxFileBytes / (1024 * 1024)) + " MB: " + file.getFullPathName();
+}
+
+bool readRegularFile (const juce::File& file, juce::MemoryBlock& bytes, juce::String& error)
+{
+    if (file.getSize() > maxFileBytes)
+    {
+        error = tooLarge (file);
+        return false;
+    }
+    juce::FileInputStream in (file);
+    if (! in.openedOk())
+    {
+        error = "cannot open the MIDI file " + file.getFullPathName();
+        return false;
+    }
+    in.readIntoMemoryBlock (bytes, maxFileBytes + 1);
+    if ((juce::int64) bytes.getSize() > maxFileBytes) // it grew since its size was read
+    {
+        error = tooLarge (file);
+        return false;
+    }
+    return true;
+}
+
+#if ! JUCE_WINDOWS
+// Reads a pipe until its writer closes it. It is opened without blocking (a plain open waits for a
+// writer to open the other end) and read as data comes; while none comes, poll waits, up to `wait`
+// from the last data (or the start). A pipe that has had no writer since it was opened reads as
+// empty but does not report a hang-up, so an empty read ends the file only after data came or a
+// writer hung up; otherwise it means: wait for one.
+bool readPipe (const juce::File& file, juce::MemoryBlock& bytes, std::chrono::milliseconds wait, juce::String& error)
+{
+    const auto path = file.getFullPathName();
+    const auto failed = [&] (const char* what)
+    {
+        error = "cannot " + juce::String (what) + " the MIDI pipe " + path + " (" + juce::String (std::strerror (errno)) + ")";
+        return false;
+    };
+    const int fd = ::open (path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return failed ("open");
+    const juce::ScopeGuard closePipe { [fd] { ::close (fd); } };
+
+    using Clock = std::chrono::steady_clock;
+    std::vector<char> chunk (65536);
+    auto deadline = Clock::now() + wait;
+    bool hungUp = false;
+    for (;;)
+    {
+        const auto n = ::read (fd, chunk.data(), chunk.size());
+        if (n > 0)
+        {
+            if ((juce::int64) bytes.getSize() + (juce::int64) n > maxFileBytes)
+            {
+                error = tooLarge (file);
+                return false;
+            }
+            bytes.append (chunk.data(), (size_t) n);
+            deadline = Clock::now() + wait;
+            continue;
+        }
+        if (n == 0 && (hungUp || bytes.getSize() > 0))
+            return true;
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+            return failed ("read");
+
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds> (deadline - Clock::now()).count();
+        if (left <= 0)
+        {
+            error = "nothing came through the MIDI pipe for " + juce::String ((juce::int64) wait.count())
+                    + " ms (does a program write into it?): " + path;
+            return false;
+        }
+        pollfd request { fd, POLLIN, 0 };
+        const int ready = ::poll (&request, 1, (int) juce::jmin ((decltype (left)) INT_MAX, left));
+        if (ready < 0 && errno != EINTR)
+            return failed ("wait for");
+        hungUp = ready > 0 && (request.revents & (POLLHUP | POLLERR)) != 0;
+    }
+}
+#endif
 } // namespace
 
 juce::MidiMessageSequence builtIn()
@@ -95,29 +194,61 @@ juce::MidiMessageSequence builtIn()
     return seq;
 }
 
-bool readFile (const juce::File& file, juce::MidiMessageSequence& result, juce::String& error)
+bool readFile (const juce::File& file, juce::MidiMessageSequence& result, juce::String& error,
+               std::chrono::milliseconds pipeWait)
 {
-    juce::FileInputStream in (file);
-    if (! in.openedOk())
-    {
-        error = "cannot open the MIDI file " + file.getFullPathName();
-        return false;
-    }
-    juce::MidiFile midiFile;
-    if (! midiFile.readFrom (in, true))
-    {
-        error = "not a standard MIDI file: " + file.getFullPathName();
-        return false;
-    }
-    midiFile.convertTimestampTicksToSeconds();
-
     result.clear();
-    for (int t = 0; t < midiFile.getNumTracks(); ++t)
-        if (const auto* track = midiFile.getTrack (t))
-            for (const auto* holder : *track)
-                if (! holder->message.isMetaEvent() && std::isfinite (holder->message.getTimeStamp()))
-                    result.addEvent (holder->message);
-    result.sort();
+    const auto kind = kindOf (file);
+    juce::MemoryBlock bytes;
+    bool read = false;
+    if (kind == PathKind::missing)
+        error = "no such MIDI file: " + file.getFullPathName();
+    else if (kind == PathKind::regularFile)
+        read = readRegularFile (file, bytes, error);
+#if ! JUCE_WINDOWS
+    else if (kind == PathKind::pipe)
+        read = readPipe (file, bytes, pipeWait, error);
+    else
+        error = "--midi names " + describeKind (kind) + ", not a regular file or a pipe: " + file.getFullPathName();
+#else
+    else
+        error = "--midi names " + describeKind (kind) + ", not a regular file: " + file.getFullPathName();
+    juce::ignoreUnused (pipeWait);
+#endif
+    if (! read)
+        return false;
+
+    juce::String problem;
+    if (! StandardMidiFile::parse (bytes.getData(), bytes.getSize(), result, problem))
+    {
+        error = "not a standard MIDI file (" + problem + "): " + file.getFullPathName();
+        return false;
+    }
     return true;
+}
+
+int fillBlock (const juce::MidiMessageSequence& sequence, int next, juce::int64 blockStart, int numSamples,
+               double sampleRate, juce::MidiBuffer& block)
+{
+    block.clear();
+    int lastOffset = 0;
+    for (; next < sequence.getNumEvents(); ++next)
+    {
+        const auto& message = sequence.getEventPointer (next)->message;
+        const auto samplePos = (juce::int64) std::llround (juce::jmax (0.0, message.getTimeStamp()) * sampleRate);
+        if (samplePos >= blockStart + numSamples)
+            break;
+        const int offset = (int) juce::jmax ((juce::int64) 0, samplePos - blockStart);
+        if (offset >= lastOffset)
+        {
+            appendMidiEvent (block, message, offset);
+            lastOffset = offset;
+        }
+        else
+        {
+            block.addEvent (message, offset); // a sequence out of time order: in its place
+        }
+    }
+    return next;
 }
 } // namespace MidiPhrase

@@ -36,6 +36,8 @@ struct RenderOptions
 constexpr double quietDecibels = -90.0;
 constexpr double quietSeconds = 1.0;
 constexpr double maxTailSeconds = 60.0;
+// The longest render: --seconds and the MIDI's length are held to it.
+constexpr double maxRenderSeconds = 86400.0;
 
 bool parseOptions (const juce::StringArray& args, RenderOptions& options, juce::String& error)
 {
@@ -97,9 +99,9 @@ bool parseOptions (const juce::StringArray& args, RenderOptions& options, juce::
         }
         else if (name == "--seconds")
         {
-            if (! isNumber || number <= 0.0 || number > 86400.0)
+            if (! isNumber || number <= 0.0 || number > maxRenderSeconds)
             {
-                error = "--seconds must be above 0 and at most 86400";
+                error = "--seconds must be above 0 and at most " + juce::String (maxRenderSeconds, 0);
                 return false;
             }
             options.seconds = number;
@@ -241,7 +243,17 @@ bool loadMidi (const RenderOptions& options, juce::MidiMessageSequence& sequence
         return true;
     }
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (options.midiPath);
-    return MidiPhrase::readFile (file, sequence, error);
+    if (! MidiPhrase::readFile (file, sequence, error))
+        return false;
+    // A long gap between two events, a slow tempo at a coarse division: a file that would play for
+    // days fills the disk rather than end, so it is refused, as --seconds past that limit is.
+    if (const auto length = sequence.getEndTime(); length > maxRenderSeconds)
+    {
+        error = "the MIDI file lasts " + juce::String (length, 1) + " s, more than the "
+                + juce::String (maxRenderSeconds, 0) + " s a render may have: " + file.getFullPathName();
+        return false;
+    }
+    return true;
 }
 
 // A preset file is the plug-in's program XML; its state block is that XML in the framework's
@@ -485,15 +497,7 @@ int runRender (const juce::StringArray& args)
         juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), bufferChannels, numSamples);
         block.clear();
 
-        midi.clear();
-        for (; nextEvent < sequence.getNumEvents(); ++nextEvent)
-        {
-            const auto& message = sequence.getEventPointer (nextEvent)->message;
-            const auto samplePos = (juce::int64) std::llround (juce::jmax (0.0, message.getTimeStamp()) * options.sampleRate);
-            if (samplePos >= start + numSamples)
-                break;
-            midi.addEvent (message, (int) juce::jmax ((juce::int64) 0, samplePos - start));
-        }
+        nextEvent = MidiPhrase::fillBlock (sequence, nextEvent, start, numSamples, options.sampleRate, midi);
         transport.moveTo (start);
 
         const auto before = std::chrono::steady_clock::now();

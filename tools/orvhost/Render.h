@@ -13,6 +13,13 @@
 // scale (clipped in a 24-bit file, with a warning) and of non-finite samples, and the real-time
 // factor of the rendering.
 //
+// --midi names a regular file of at most 8 MB or a pipe (a shell's `<(cat song.mid)`), read until
+// its writer closes it and given up when nothing comes through it for 3 s; anything else (a folder,
+// a device) is refused unread (MidiPhrase::readFile). The file is read strictly: a division of 0,
+// SMPTE timing with 0 ticks per frame, an event that runs past the end of its track, times that
+// overflow a sample counter and the like are "not a standard MIDI file" (StandardMidiFile). A MIDI
+// file that lasts more than 86400 s, the most --seconds takes, is refused before the render.
+//
 // At the MIDI's end every note still held is released and the sustain pedal goes up, as when a
 // host stops playback. Without --seconds the render then goes on until every output channel has
 // stayed within -90 dBFS of a constant value for one second, so that a constant offset counts as
