@@ -45,6 +45,7 @@ public:
     // holds the reason. Only the first call does anything; later ones return its result.
     juce::Result commit();
 
+    // The temporary file and its state, shared with the streams handed out (SafeFile.cpp).
     struct Temporary;
 
 private:
