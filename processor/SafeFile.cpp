@@ -13,6 +13,14 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#else
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
 #endif
 
 namespace SafeFile
@@ -163,123 +171,292 @@ juce::File linkTarget (const juce::File& file)
 #endif
 }
 
-#if JUCE_WINDOWS
-// Writes everything to the stream's file, which starts empty. A short write (the disk filled up,
-// or a size limit was reached) leaves the stream's status fine, so the file's size is checked,
-// and what is missing is written again: that either completes the file or fails with the
-// system's reason.
-juce::Result writeAll (juce::FileOutputStream& out, const juce::File& file, const char* data, juce::int64 numBytes)
-{
-    out.write (data, (size_t) numBytes);
-    out.flush(); // also forces the bytes to the disk
-    for (int attempt = 0; attempt < 4 && out.getStatus().wasOk(); ++attempt)
-    {
-        const auto written = file.getSize();
-        if (written == numBytes)
-            return juce::Result::ok();
-        if (written > numBytes || written < 0)
-            break;
-        out.write (data + written, (size_t) (numBytes - written));
-        out.flush();
-    }
-    if (out.getStatus().failed())
-        return out.getStatus();
-    if (file.getSize() == numBytes)
-        return juce::Result::ok();
-    return juce::Result::fail ("only " + juce::String (file.getSize()) + " of " + juce::String (numBytes)
-                               + " bytes could be written");
-}
-
-juce::Result writeThroughTemporary (const juce::File& target, const char* data, size_t numBytes)
-{
-    const auto temporary = temporaryFileFor (target);
-    auto result = juce::Result::ok();
-    {
-        juce::FileOutputStream out (temporary);
-        if (out.failedToOpen())
-            return out.getStatus(); // nothing was created
-        result = writeAll (out, temporary, data, (juce::int64) numBytes);
-    }
-    if (result.wasOk())
-        result = rename (temporary, target);
-    if (result.failed())
-        temporary.deleteFile();
-    return result;
-}
-#else
+#if ! JUCE_WINDOWS
 juce::Result systemFailure()
 {
     return juce::Result::fail (std::strerror (errno));
 }
-
-// Writes everything to the descriptor's file, which starts empty, and forces it to the disk. A
-// short write (the disk filled up, or a size limit was reached) is continued: that either
-// completes the file or fails with the system's reason.
-juce::Result writeAll (int descriptor, const char* data, size_t numBytes)
+#else
+juce::Result systemFailure()
 {
-    for (size_t done = 0; done < numBytes;)
-    {
-        const auto written = ::write (descriptor, data + done, numBytes - done);
-        if (written > 0)
-            done += (size_t) written;
-        else if (written == 0)
-            return juce::Result::fail ("only " + juce::String ((juce::int64) done) + " of "
-                                       + juce::String ((juce::int64) numBytes) + " bytes could be written");
-        else if (errno != EINTR)
-            return systemFailure();
-    }
-    return ::fsync (descriptor) == 0 ? juce::Result::ok() : systemFailure();
-}
-
-juce::Result writeThroughTemporary (const juce::File& target, const char* data, size_t numBytes)
-{
-    struct stat replaced
-    {
-    };
-    const bool replacing = ::stat (target.getFullPathName().toRawUTF8(), &replaced) == 0 && S_ISREG (replaced.st_mode);
-
-    for (int attempt = 1;; ++attempt)
-    {
-        const auto temporary = temporaryFileFor (target);
-        const auto path = temporary.getFullPathName().toStdString();
-        const int descriptor = ::open (path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (descriptor < 0)
-        {
-            if (errno == EEXIST && attempt < 4)
-                continue;
-            return systemFailure(); // nothing was created
-        }
-
-        // The lock marks the file as being written (see removeIfStale). Where the file system
-        // refuses locks, the file's age alone keeps it. Should the name have been removed before
-        // the lock was taken, this file is given up for a new one.
-        ::flock (descriptor, LOCK_EX);
-        struct stat opened
-        {
-        }, named {};
-        if (::fstat (descriptor, &opened) != 0 || ::lstat (path.c_str(), &named) != 0 || named.st_dev != opened.st_dev
-            || named.st_ino != opened.st_ino)
-        {
-            ::close (descriptor);
-            if (attempt < 4)
-                continue;
-            return juce::Result::fail ("the temporary file " + temporary.getFullPathName()
-                                       + " was removed while written");
-        }
-
-        auto result = writeAll (descriptor, data, numBytes);
-        // the permission bits of the file replaced; some file systems keep none, which is no failure
-        if (result.wasOk() && replacing)
-            ::fchmod (descriptor, replaced.st_mode & 0777);
-        if (result.wasOk())
-            result = rename (temporary, target);
-        if (result.failed())
-            ::unlink (path.c_str());
-        ::close (descriptor); // releases the lock, once the name is gone
-        return result;
-    }
+    const auto code = ::GetLastError();
+    wchar_t text[512] = {};
+    const auto length = ::FormatMessageW (FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
+                                          0, text, (DWORD) juce::numElementsInArray (text), nullptr);
+    if (length == 0)
+        return juce::Result::fail ("system error " + juce::String ((juce::int64) code));
+    return juce::Result::fail (juce::String (text).trim());
 }
 #endif
+} // namespace
+
+// The temporary file of one Replacement, open for writing from its creation until it is renamed
+// over the target or removed.
+struct Replacement::Temporary
+{
+    juce::File target; // the file replaced: the one a link leads to
+    juce::File file;
+    juce::Result status = juce::Result::ok();
+    juce::int64 position = 0;
+    bool finished = false;
+    juce::Result outcome = juce::Result::ok(); // what commit() gave
+#if JUCE_WINDOWS
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    bool isOpen() const { return handle != INVALID_HANDLE_VALUE; }
+#else
+    int descriptor = -1;
+    bool replacing = false; // a regular file is there, whose permission bits the new one takes
+    mode_t replacedBits = 0;
+    bool isOpen() const { return descriptor >= 0; }
+#endif
+
+    ~Temporary() { discard(); }
+
+    void open (const juce::File& requested)
+    {
+        if (requested.getFullPathName().isEmpty())
+        {
+            status = juce::Result::fail ("no file name");
+            return;
+        }
+        target = linkTarget (requested);
+        if (target.isDirectory())
+        {
+            status = juce::Result::fail ("a folder of that name exists");
+            return;
+        }
+        removeStaleTemporaries (target.getParentDirectory());
+        status = create();
+    }
+
+    // Writes all the bytes at the current position, continuing after a short write (the disk
+    // filled up, or a size limit was reached): that either completes them or fails with the
+    // system's reason.
+    bool write (const char* data, size_t numBytes)
+    {
+        if (status.failed() || ! isOpen())
+            return false;
+        for (size_t done = 0; done < numBytes;)
+        {
+            const auto written = writeSome (data + done, numBytes - done);
+            if (written > 0)
+            {
+                done += (size_t) written;
+                position += (juce::int64) written;
+            }
+            else if (written == 0)
+            {
+                status = juce::Result::fail ("only " + juce::String ((juce::int64) done) + " of "
+                                             + juce::String ((juce::int64) numBytes)
+                                             + " bytes could be written");
+                return false;
+            }
+            else
+            {
+                return false; // writeSome() has set the status
+            }
+        }
+        return true;
+    }
+
+    // Moves the position at which the next write goes; it works after a failed write too (a WAV
+    // writer goes back to its header whatever happened), but a failure to move fails the file.
+    bool seek (juce::int64 newPosition)
+    {
+        if (! isOpen())
+            return false;
+        if (! moveTo (newPosition))
+        {
+            if (status.wasOk())
+                status = systemFailure();
+            return false;
+        }
+        position = newPosition;
+        return true;
+    }
+
+    juce::Result commit()
+    {
+        if (finished)
+            return outcome;
+        finished = true;
+        outcome = status;
+        if (outcome.wasOk())
+            outcome = complete();
+        discard();
+        return outcome;
+    }
+
+#if JUCE_WINDOWS
+    juce::Result create()
+    {
+        for (int attempt = 1;; ++attempt)
+        {
+            file = temporaryFileFor (target);
+            // Shared for reading only: while this handle is open no other process can delete the
+            // file, which tells removeIfStale that it is being written.
+            handle = ::CreateFileW (file.getFullPathName().toWideCharPointer(), GENERIC_WRITE, FILE_SHARE_READ,
+                                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (isOpen())
+                return juce::Result::ok();
+            if (::GetLastError() == ERROR_FILE_EXISTS && attempt < 4)
+                continue;
+            const auto failure = systemFailure();
+            file = juce::File();
+            return failure; // nothing was created
+        }
+    }
+
+    // The count of bytes written (0 when none could be), or -1 with the status set.
+    juce::int64 writeSome (const char* data, size_t numBytes)
+    {
+        DWORD written = 0;
+        if (::WriteFile (handle, data, (DWORD) juce::jmin (numBytes, (size_t) 1 << 30), &written, nullptr))
+            return (juce::int64) written;
+        status = systemFailure();
+        return -1;
+    }
+
+    bool moveTo (juce::int64 newPosition)
+    {
+        LARGE_INTEGER distance;
+        distance.QuadPart = newPosition;
+        return ::SetFilePointerEx (handle, distance, nullptr, FILE_BEGIN);
+    }
+
+    // Forces the file to the disk, closes it and renames it over the target.
+    juce::Result complete()
+    {
+        if (! ::FlushFileBuffers (handle))
+            return systemFailure();
+        ::CloseHandle (handle);
+        handle = INVALID_HANDLE_VALUE;
+        const auto renamed = rename (file, target);
+        if (renamed.wasOk())
+            file = juce::File(); // it is the target now
+        return renamed;
+    }
+
+    // Closes the file and removes it, unless it has become the target.
+    void discard()
+    {
+        if (isOpen())
+            ::CloseHandle (handle);
+        handle = INVALID_HANDLE_VALUE;
+        if (file != juce::File())
+            file.deleteFile();
+        file = juce::File();
+    }
+#else
+    juce::Result create()
+    {
+        struct stat replaced
+        {
+        };
+        replacing = ::stat (target.getFullPathName().toRawUTF8(), &replaced) == 0 && S_ISREG (replaced.st_mode);
+        replacedBits = replaced.st_mode & 0777;
+
+        for (int attempt = 1;; ++attempt)
+        {
+            file = temporaryFileFor (target);
+            const auto path = file.getFullPathName().toStdString();
+            descriptor = ::open (path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+            if (descriptor < 0)
+            {
+                file = juce::File();
+                if (errno == EEXIST && attempt < 4)
+                    continue;
+                return systemFailure(); // nothing was created
+            }
+
+            // The lock marks the file as being written (see removeIfStale). Where the file system
+            // refuses locks, the file's age alone keeps it. Should the name have been removed
+            // before the lock was taken, this file is given up for a new one.
+            ::flock (descriptor, LOCK_EX);
+            struct stat opened
+            {
+            }, named {};
+            if (::fstat (descriptor, &opened) == 0 && ::lstat (path.c_str(), &named) == 0
+                && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+                return juce::Result::ok();
+            ::close (descriptor);
+            descriptor = -1;
+            if (attempt >= 4)
+            {
+                const auto removed = file;
+                file = juce::File();
+                return juce::Result::fail ("the temporary file " + removed.getFullPathName() + " was removed while written");
+            }
+            file = juce::File();
+        }
+    }
+
+    // The count of bytes written (0 when none could be), or -1 with the status set.
+    juce::int64 writeSome (const char* data, size_t numBytes)
+    {
+        for (;;)
+        {
+            const auto written = ::write (descriptor, data, numBytes);
+            if (written >= 0)
+                return (juce::int64) written;
+            if (errno != EINTR)
+            {
+                status = systemFailure();
+                return -1;
+            }
+        }
+    }
+
+    bool moveTo (juce::int64 newPosition) { return ::lseek (descriptor, (off_t) newPosition, SEEK_SET) >= 0; }
+
+    // Forces the file to the disk, gives it the replaced file's permission bits and renames it
+    // over the target. The lock is held until the name is gone (discard() closes the file).
+    juce::Result complete()
+    {
+        if (::fsync (descriptor) != 0)
+            return systemFailure();
+        // some file systems keep no permission bits, which is no failure
+        if (replacing)
+            ::fchmod (descriptor, replacedBits);
+        const auto renamed = rename (file, target);
+        if (renamed.wasOk())
+            file = juce::File(); // it is the target now
+        return renamed;
+    }
+
+    // Removes the file unless it has become the target, and closes it, which releases the lock
+    // once the name is gone.
+    void discard()
+    {
+        if (file != juce::File())
+            ::unlink (file.getFullPathName().toRawUTF8());
+        file = juce::File();
+        if (isOpen())
+            ::close (descriptor);
+        descriptor = -1;
+    }
+#endif
+};
+
+namespace
+{
+// What a Replacement hands out: writes go to its temporary file as long as that is open.
+class TemporaryStream final : public juce::OutputStream
+{
+public:
+    explicit TemporaryStream (std::shared_ptr<Replacement::Temporary> t) : temporary (std::move (t)) {}
+
+    void flush() override {} // every write goes to the file at once; commit() forces it to the disk
+    bool setPosition (juce::int64 newPosition) override { return temporary->seek (newPosition); }
+    juce::int64 getPosition() override { return temporary->position; }
+    bool write (const void* data, size_t numBytes) override
+    {
+        return temporary->write (static_cast<const char*> (data), numBytes);
+    }
+
+private:
+    std::shared_ptr<Replacement::Temporary> temporary;
+};
 } // namespace
 
 juce::Result rename (const juce::File& from, const juce::File& to)
@@ -297,16 +474,41 @@ juce::Result rename (const juce::File& from, const juce::File& to)
    #endif
 }
 
-juce::Result write (const juce::File& requested, const void* data, size_t numBytes)
+Replacement::Replacement (const juce::File& target) : temporary (std::make_shared<Temporary>())
 {
-    if (requested.getFullPathName().isEmpty())
-        return juce::Result::fail ("no file name");
-    const auto target = linkTarget (requested);
-    if (target.isDirectory())
-        return juce::Result::fail ("a folder of that name exists");
+    temporary->open (target);
+}
 
-    removeStaleTemporaries (target.getParentDirectory());
-    return writeThroughTemporary (target, static_cast<const char*> (data), numBytes);
+Replacement::~Replacement()
+{
+    temporary->discard();
+}
+
+juce::Result Replacement::getStatus() const
+{
+    return temporary->finished ? temporary->outcome : temporary->status;
+}
+
+std::unique_ptr<juce::OutputStream> Replacement::createStream()
+{
+    return std::make_unique<TemporaryStream> (temporary);
+}
+
+juce::Result Replacement::commit()
+{
+    return temporary->commit();
+}
+
+juce::File fileReplacedBy (const juce::File& target)
+{
+    return linkTarget (target);
+}
+
+juce::Result write (const juce::File& target, const void* data, size_t numBytes)
+{
+    Replacement replacement (target);
+    replacement.createStream()->write (data, numBytes);
+    return replacement.commit();
 }
 
 juce::Result createFolder (const juce::File& folder)

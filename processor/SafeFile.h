@@ -5,7 +5,7 @@
 // Replacing a file so that a failure never costs the file it replaces: the new bytes go to a
 // temporary file beside the target, whose written size is checked and which is flushed to the
 // disk, and only then renamed over the target in one step. Used for preset files, the default
-// preset, the settings file and the factory bank install.
+// preset, the settings file and the factory bank install, and for the host tool's output files.
 namespace SafeFile
 {
 // Writes `numBytes` bytes to `target`. On failure the target is unchanged byte for byte (or still
@@ -16,6 +16,46 @@ namespace SafeFile
 // owner (as far as the umask allows). Temporary files in that folder that no writer will finish
 // (left by a process killed part way) are removed first; those of live writers are kept.
 juce::Result write (const juce::File& target, const void* data, size_t numBytes);
+
+// A file replaced with what is written to it piece by piece, under the same rules as write(), for
+// files too large to hold in memory (a rendered WAV file) and for writers that go back to patch
+// what they wrote (a WAV header). The bytes go to a temporary file beside the target (beside the
+// file a link leads to); commit() forces it to the disk, gives it the replaced file's permission
+// bits and renames it over the target. Until then the target is untouched; an object destroyed
+// without commit() removes its temporary file. write() is this with one piece.
+class Replacement
+{
+public:
+    explicit Replacement (const juce::File& target);
+    ~Replacement();
+
+    // Ok while the temporary file is open and every write to it has succeeded; otherwise the first
+    // failure (making the temporary file, or a write), with the system's reason.
+    juce::Result getStatus() const;
+
+    // The stream the new content is written to, starting at the file's start. A write either
+    // writes all its bytes or fails, and after a failure every later write fails too;
+    // setPosition() moves within the file. The stream may be handed to an owner that deletes it
+    // (the framework's audio file writers do): it writes nothing once commit() has run or this
+    // object is gone.
+    std::unique_ptr<juce::OutputStream> createStream();
+
+    // Completes the replacement. On failure (a write failed before, or forcing to the disk or the
+    // rename fails now) the temporary file is removed, the target is as it was, and the result
+    // holds the reason. Only the first call does anything; later ones return its result.
+    juce::Result commit();
+
+    // The temporary file and its state, shared with the streams handed out (SafeFile.cpp).
+    struct Temporary;
+
+private:
+    std::shared_ptr<Temporary> temporary;
+    JUCE_DECLARE_NON_COPYABLE (Replacement)
+};
+
+// The file that write() or a Replacement for `target` replaces: `target` itself or, when it is a
+// symbolic link, the file the link leads to (through any chain of links).
+juce::File fileReplacedBy (const juce::File& target);
 
 // Writes the text as UTF-8, without a byte-order mark and with its line ends as they are.
 juce::Result writeText (const juce::File& target, const juce::String& text);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <map>
@@ -491,4 +493,163 @@ TEST (SafeWrites, PipesChosenInDialogsAreRefused)
         EXPECT_EQ (snapshot (f.core), before);
         EXPECT_FALSE (storedSetting (ParamIds::tuningDirectory).has_value());
     }
+}
+
+namespace
+{
+// What the streamed tests write: a header patched after the body, as the framework's WAV writer
+// does. The bytes of a complete file.
+juce::MemoryBlock streamedContent (juce::OutputStream& out, int bodyBytes, bool& allWritten)
+{
+    juce::MemoryBlock body ((size_t) bodyBytes);
+    for (int i = 0; i < bodyBytes; ++i)
+        static_cast<char*> (body.getData())[i] = (char) (i * 7 + 1);
+    allWritten = out.write ("HEAD0000", 8);
+    for (int done = 0; done < bodyBytes; done += 1000)
+        allWritten = out.write (static_cast<const char*> (body.getData()) + done, (size_t) juce::jmin (1000, bodyBytes - done))
+                     && allWritten;
+    allWritten = out.setPosition (4) && out.write (juce::String (bodyBytes).paddedLeft ('0', 4).toRawUTF8(), 4)
+                 && out.setPosition (8 + bodyBytes) && allWritten;
+    juce::MemoryBlock whole;
+    whole.append ("HEAD", 4);
+    whole.append (juce::String (bodyBytes).paddedLeft ('0', 4).toRawUTF8(), 4);
+    whole.append (body.getData(), body.getSize());
+    return whole;
+}
+
+// The hidden temporary files of SafeFile in `folder`.
+juce::StringArray temporaryFilesIn (const juce::File& folder)
+{
+    juce::StringArray found;
+    for (const auto& name : fileNamesIn (folder))
+        if (name.startsWith (".") && name.endsWith (SafeFile::temporarySuffix))
+            found.add (name);
+    return found;
+}
+} // namespace
+
+// A file replaced through a stream, as the host tool writes a WAV file of any length: written in
+// pieces with its header patched at the end, it replaces the old file only when complete. A write
+// that fails part way (the disk filling up: no file may grow past the limit) or at once makes
+// commit() fail with the system's reason, and leaves the old file byte for byte (or none where
+// there was none) and no temporary file. A complete one keeps a link and the permission bits.
+TEST (SafeWrites, StreamedReplacementsAreWholeOrLeaveTheOldFile)
+{
+    struct Case
+    {
+        const char* what;
+        rlim_t limit; // bytes a file may have; 0: no limit
+        bool existing; // an old file is there
+        bool throughLink; // the name given is a link to it
+    };
+    const Case cases[] = {
+        { "nothing writable", 1, true, false },       { "the header only", 100, true, true },
+        { "cut in the body", 20000, true, false },     { "cut, no old file", 20000, false, false },
+        { "complete", 0, true, false },                { "complete through a link", 0, true, true },
+        { "complete, new file", 0, false, false },
+    };
+    constexpr int bodyBytes = 50000;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto home = useEmptyHome();
+        const auto real = home.getChildFile ("elsewhere/out.wav");
+        const auto named = c.throughLink ? home.getChildFile ("out.wav") : real;
+        ASSERT_TRUE (real.getParentDirectory().createDirectory());
+        if (c.existing)
+        {
+            ASSERT_TRUE (real.replaceWithText ("the old file"));
+            ASSERT_EQ (chmod (real.getFullPathName().toRawUTF8(), 0640), 0);
+        }
+        if (c.throughLink)
+        {
+            ASSERT_EQ (symlink (real.getFullPathName().toRawUTF8(), named.getFullPathName().toRawUTF8()), 0);
+        }
+
+        // bit 1: every write succeeded, bit 2: commit() succeeded, bit 4: its reason names the limit
+        const auto run = [&]
+        {
+            SafeFile::Replacement replacement (named);
+            bool allWritten = false;
+            {
+                auto stream = replacement.createStream();
+                streamedContent (*stream, bodyBytes, allWritten);
+            }
+            const auto committed = replacement.commit();
+            return (allWritten ? 1 : 0) | (committed.wasOk() ? 2 : 0)
+                   | (committed.getErrorMessage() == std::strerror (EFBIG) ? 4 : 0);
+        };
+        const int outcome = c.limit > 0 ? runWithFileSizeLimit (c.limit, run) : run();
+
+        EXPECT_EQ (outcome, c.limit > 0 ? 4 : 3);
+        if (c.limit > 0)
+        {
+            EXPECT_EQ (real.exists() ? real.loadFileAsString() : "(none)",
+                       juce::String (c.existing ? "the old file" : "(none)"));
+        }
+        else
+        {
+            bool unused = false;
+            juce::MemoryOutputStream scratch;
+            const auto expected = streamedContent (scratch, bodyBytes, unused);
+            juce::MemoryBlock written;
+            EXPECT_TRUE (real.loadFileAsData (written));
+            EXPECT_TRUE (written == expected);
+            EXPECT_TRUE (scratch.getMemoryBlock() == expected);
+        }
+        EXPECT_EQ (named.isSymbolicLink(), c.throughLink);
+        struct stat status
+        {
+        };
+        if (c.existing)
+        {
+            ASSERT_EQ (stat (real.getFullPathName().toRawUTF8(), &status), 0);
+            EXPECT_EQ (status.st_mode & 0777, 0640u);
+        }
+        EXPECT_TRUE (temporaryFilesIn (real.getParentDirectory()).isEmpty());
+        EXPECT_TRUE (temporaryFilesIn (home).isEmpty());
+    }
+}
+
+// While the stream is written, the new bytes are in a hidden temporary file beside the target,
+// which a writer into the same folder leaves alone; a replacement given up without commit()
+// (its owner failed part way, or was destroyed) removes it and leaves the target as it was. A
+// stream kept past its replacement (an audio writer that writes its header when it goes) writes
+// nothing. A folder, or an empty name, fails at once and makes no file.
+TEST (SafeWrites, AbandonedStreamedReplacementsLeaveNothing)
+{
+    const auto home = useEmptyHome();
+    const auto target = home.getChildFile ("render.wav");
+    ASSERT_TRUE (target.replaceWithText ("the old file"));
+
+    std::unique_ptr<juce::OutputStream> keptStream;
+    {
+        SafeFile::Replacement replacement (target);
+        ASSERT_TRUE (replacement.getStatus().wasOk());
+        keptStream = replacement.createStream();
+        EXPECT_TRUE (keptStream->write ("new bytes", 9));
+        const auto temporaries = temporaryFilesIn (home);
+        ASSERT_EQ (temporaries.size(), 1);
+        EXPECT_TRUE (temporaries[0].startsWith (".render.wav."));
+        EXPECT_EQ (home.getChildFile (temporaries[0]).loadFileAsString(), "new bytes");
+
+        // another file written into the folder meanwhile keeps it, however old it looks
+        home.getChildFile (temporaries[0]).setLastModificationTime (juce::Time::getCurrentTime()
+                                                                   - juce::RelativeTime::minutes (10));
+        EXPECT_TRUE (SafeFile::writeText (home.getChildFile ("other.txt"), "other").wasOk());
+        EXPECT_TRUE (home.getChildFile (temporaries[0]).existsAsFile());
+    }
+    EXPECT_FALSE (keptStream->write ("late", 4));
+    keptStream.reset();
+    EXPECT_EQ (target.loadFileAsString(), "the old file");
+    EXPECT_TRUE (temporaryFilesIn (home).isEmpty());
+
+    for (const auto& refused : { home, juce::File() })
+    {
+        SafeFile::Replacement replacement (refused);
+        EXPECT_TRUE (replacement.getStatus().failed());
+        EXPECT_FALSE (replacement.createStream()->write ("x", 1));
+        EXPECT_TRUE (replacement.commit().failed());
+    }
+    EXPECT_EQ (fileNamesIn (home), juce::StringArray ({ "other.txt", "render.wav" }));
 }

@@ -145,8 +145,20 @@ assert max(abs(x) for x in struct.unpack('<%df' % (len(audio) // 4), audio)) > 1
     'the float file holds no sample above full scale'
 EOF
 
-# Bad arguments and unreadable input fail with a message and a non-zero status, without touching an
-# existing output file. Each row: status, words from the message, the arguments.
+# An output that is a link stays one: the file it leads to gets the render and keeps its
+# permission bits.
+mkdir "$work/elsewhere"
+cp "$work/phrase.wav" "$work/elsewhere/linked.wav"
+chmod 640 "$work/elsewhere/linked.wav"
+ln -s elsewhere/linked.wav "$work/linked.wav"
+render "$work/linked.wav" 48000 2 4800 --seconds 0.1
+[ -L "$work/linked.wav" ] || { echo "rendering through a link replaced the link"; exit 1; }
+[ "$(stat -c %a "$work/elsewhere/linked.wav")" = 640 ] || { echo "the rendered file lost its permission bits"; exit 1; }
+
+# Bad arguments, unreadable input and outputs that cannot or must not be written fail with a
+# message and a non-zero status, without touching an existing output file or any input. Each row:
+# status, words from the message, the arguments. A row after file_limit=<KB> runs where no file
+# may grow past that size, as on a full disk.
 cp "$work/phrase.wav" "$work/keep.wav"
 echo "not midi" > "$work/bad.mid"
 echo '<foo bar="1"/>' > "$work/foo.pq7k"
@@ -181,10 +193,21 @@ write('overflow.mid', 1, [(0, slowest)] + [(0x0fffffff, on)] * 3000)
 write('gap.mid', 96, [(0, on), (0x0fffffff, off)])
 write('slow.mid', 1, [(0, slowest), (0, on), (6000, off)])
 EOF
+# Outputs that must not be written: a pipe, a link to a device, a link to an input, and the
+# plug-in's own library file (in a copy of the plug-in, as the plug-in the rows load).
+mkfifo "$work/pipe.wav"
+ln -s /dev/null "$work/null.wav"
+ln -s tempo.mid "$work/tempo-link.wav"
+. "$(dirname "$0")/plugin_copy.sh"
+copy_plugin "$bundle" "$work/plugin-copy"
+plugin="$copy"
+inputs_sum() { cat "$work/tempo.mid" "$work/rect.pq7k" "$copy_library" | cksum; }
+inputs_before=$(inputs_sum)
+file_limit=unlimited
 fails() {
   status="$1"; message="$2"; shift 2
   got=0
-  timeout 120 "$tool" render "$bundle" "$@" > "$work/fail.txt" 2>&1 || got=$?
+  (trap '' XFSZ; ulimit -f "$file_limit"; exec timeout 120 "$tool" render "$plugin" "$@") > "$work/fail.txt" 2>&1 || got=$?
   cat "$work/fail.txt"
   [ "$got" -eq "$status" ] || { echo "exit status $got, not $status, for: $*"; exit 1; }
   grep -q -F -- "$message" "$work/fail.txt" || { echo "no message '$message' for: $*"; exit 1; }
@@ -213,8 +236,42 @@ fails 1 "the preset file is not a well-formed XML document" --out "$work/keep.wa
 fails 1 "not an ORV-Q-7 program (its root element is <foo>, not <orv>)" --out "$work/keep.wav" --preset "$work/foo.pq7k"
 fails 1 "not an ORV-Q-7 program (its <orv> holds no <programs> with a program in it)" \
   --out "$work/keep.wav" --preset "$work/empty.pq7k"
-fails 1 "cannot write $work/phrase.wav/out.wav" --out "$work/phrase.wav/out.wav" --seconds 0.1
+fails 1 "cannot write $work/phrase.wav/out.wav: Not a directory" --out "$work/phrase.wav/out.wav" --seconds 0.1
+fails 1 "--out names a pipe, not a regular file: $work/pipe.wav" --out "$work/pipe.wav" --seconds 0.1
+fails 1 "--out names a device, not a regular file: $work/null.wav" --out "$work/null.wav" --seconds 0.1
+fails 1 "--out names the same file as --midi, which the run reads: $work/tempo.mid" \
+  --midi "$work/tempo.mid" --out "$work/tempo.mid"
+fails 1 "--out names the same file as --midi, which the run reads: $work/tempo-link.wav" \
+  --midi "$work/tempo.mid" --out "$work/tempo-link.wav"
+fails 1 "--out names the same file as --preset, which the run reads: $work/rect.pq7k" \
+  --preset "$work/rect.pq7k" --out "$work/rect.pq7k"
+fails 1 "--out names $copy_library_is the plug-in, which the run reads: $copy_library" --out "$copy_library"
+file_limit=100
+fails 1 "cannot write $work/keep.wav: File too large" --out "$work/keep.wav" --seconds 2
+file_limit=unlimited
 cmp -s "$work/phrase.wav" "$work/keep.wav" || { echo "a failed render changed the output file"; exit 1; }
+[ "$(inputs_sum)" = "$inputs_before" ] || { echo "a failed render changed one of its inputs"; exit 1; }
+[ -p "$work/pipe.wav" ] && [ -L "$work/null.wav" ] && [ -L "$work/tempo-link.wav" ] \
+  || { echo "a refused output was replaced"; exit 1; }
+leftovers=$(find "$work" -maxdepth 1 \( -name '.*.saving' -o -name '*_temp*' \))
+[ -z "$leftovers" ] || { echo "failed renders left temporary files: $leftovers"; exit 1; }
+
+# A render killed part way leaves its output as it was and a hidden temporary file, which the next
+# write into the folder removes once no writer holds it and it has not changed for a minute.
+"$tool" render "$bundle" --out "$work/keep.wav" --seconds 3600 > "$work/killed.txt" 2>&1 &
+killed=$!
+temporary=""
+for _ in $(seq 600); do
+  temporary=$(find "$work" -maxdepth 1 \( -name '.keep.wav.*.saving' -o -name 'keep_temp*' \) -size +0 | head -n 1)
+  [ -z "$temporary" ] || break
+  sleep 0.1
+done
+kill -9 "$killed"; wait "$killed" || true
+[ -n "$temporary" ] || { cat "$work/killed.txt"; echo "the long render wrote no temporary file"; exit 1; }
+cmp -s "$work/phrase.wav" "$work/keep.wav" || { echo "a killed render changed the output file"; exit 1; }
+touch -d '10 minutes ago' "$temporary"
+render "$work/after-kill.wav" 48000 2 4800 --seconds 0.1
+[ ! -e "$temporary" ] || { echo "the killed render's temporary file $temporary stayed"; exit 1; }
 
 # A home folder in which the plug-in cannot install its factory presets (its path runs through a
 # file): the render still plays, but warns that it is not the "Default" sound.

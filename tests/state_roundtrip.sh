@@ -3,7 +3,9 @@
 # through the VST2 library, with every parameter set first: each parameter the state holds must
 # come back, and the ten the plug-in keeps out of its state by design (preset steps, MIDI learn and
 # its switches, the FX lock, the holds and the wheels) must keep the fresh instance's values. The
-# tool knows them and reports them as kept out, not as failures; the same in both formats.
+# tool knows them and reports them as kept out, not as failures; the same in both formats. The
+# saved state goes through a link; bad arguments, state files that cannot be read or are no state
+# of the plug-in, and save files that cannot or must not be written are refused.
 tool="$1"; library="$2"; bundle="$3"; work="$4"
 rm -rf "$work"; mkdir -p "$work"
 export HOME="$work" XDG_CACHE_HOME="$work/cache"
@@ -29,14 +31,92 @@ printf 'VC2!\005\000\000\000<a/>\000' > "$work/junk.state"
 "$tool" state-roundtrip "$bundle" --load "$work/junk.state" > "$work/junk.txt" 2>&1; junk=$?
 [ "$junk" -eq 3 ] && grep -q "the restore brought back none of the 146 parameters" "$work/junk.txt" \
   || { cat "$work/junk.txt"; echo "a state that restores nothing exited with $junk"; exit 1; }
-# Bad arguments fail with a message and status 2. Each row: words from the message, the arguments.
+# The saved state through a link: the link stays, the file it leads to gets the state and keeps
+# its permission bits.
+mkdir "$work/elsewhere"
+echo "an old state" > "$work/elsewhere/saved.state"
+chmod 640 "$work/elsewhere/saved.state"
+ln -s elsewhere/saved.state "$work/saved.state"
+"$tool" state-roundtrip "$bundle" --save "$work/saved.state" > "$work/saved.txt" 2>&1 \
+  || { cat "$work/saved.txt"; echo "saving the state through a link failed"; exit 1; }
+[ -L "$work/saved.state" ] || { echo "saving through a link replaced the link"; exit 1; }
+[ "$(stat -c %a "$work/elsewhere/saved.state")" = 640 ] || { echo "the saved state lost its permission bits"; exit 1; }
+grep -q '<IComponent>' "$work/elsewhere/saved.state" || { echo "the linked file holds no saved state"; exit 1; }
+"$tool" state-roundtrip "$library" --save "$work/vst2.state" > /dev/null 2>&1 || { echo "saving the VST2 state failed"; exit 1; }
+
+# States whose lengths do not fit the bytes present, for the VST3 host's base-64 decoder (the
+# count before the dot, which it allocates) and for the VST2 host's fxb/fxp reader.
+python3 - "$work" <<'EOF' || exit 1
+import struct, sys
+work = sys.argv[1]
+vst3 = open(work + '/elsewhere/saved.state', 'rb').read()
+def component_length(text):
+    start = vst3.index(b'<IComponent>') + len(b'<IComponent>')
+    body = vst3[8:start] + text + vst3[vst3.index(b'.', start):]
+    return vst3[:4] + struct.pack('<I', len(body)) + body
+open(work + '/minus-one.state', 'wb').write(component_length(b'-1'))
+open(work + '/two-billion.state', 'wb').write(component_length(b'2000000000'))
+vst2 = open(work + '/vst2.state', 'rb').read()
+assert vst2[8:12] == b'FBCh', vst2[:12]
+chunk = lambda size: vst2[:156] + struct.pack('>i', size) + vst2[160:]
+open(work + '/chunk-minus-one.fxb', 'wb').write(chunk(-1))
+open(work + '/chunk-two-billion.fxb', 'wb').write(chunk(2000000000))
+# a program of a million parameter values in 60 bytes
+program = b'CcnK' + struct.pack('>i', 52) + b'FxCk' + struct.pack('>iiii', 1, 0, 1, 1000000) + b'Cut'.ljust(28, b'\0')
+open(work + '/cut-program.fxp', 'wb').write(program + b'\0\0\0\0')
+EOF
+
+# Bad arguments, input that is no state of the plug-in and outputs that cannot or must not be
+# written fail with a message and a status, without touching an existing file or an input. Each
+# row: status, words from the message, the plug-in, the arguments. A row after file_limit=<KB>
+# runs where no file may grow past that size, as on a full disk.
+cp "$work/elsewhere/saved.state" "$work/keep.state"
+cp "$work/keep.state" "$work/kept.state"
+mkfifo "$work/pipe.state"
+ln -s /dev/zero "$work/zero.state"
+ln -s /dev/null "$work/null.state"
+ln -s keep.state "$work/keep-link.state"
+truncate -s 10G "$work/huge.state"
+. "$(dirname "$0")/plugin_copy.sh"
+copy_plugin "$library" "$work/plugin-copy"
+plugin="$copy"
+file_limit=unlimited
 refuses() {
-  message="$1"; shift
+  status="$1"; message="$2"; shift 2
   got=0
-  "$tool" state-roundtrip "$bundle" "$@" > "$work/refused.txt" 2>&1 || got=$?
-  [ "$got" -eq 2 ] && grep -q -F -- "$message" "$work/refused.txt" \
-    || { cat "$work/refused.txt"; echo "exit status $got, not 2 with '$message', for: $*"; exit 1; }
+  (trap '' XFSZ; ulimit -f "$file_limit"; exec timeout 120 "$tool" state-roundtrip "$@") > "$work/refused.txt" 2>&1 \
+    || got=$?
+  [ "$got" -eq "$status" ] && grep -q -F -- "$message" "$work/refused.txt" \
+    || { cat "$work/refused.txt"; echo "exit status $got, not $status with '$message', for: $*"; exit 1; }
 }
-refuses '--untouched "No Such Param" names no parameter of the plug-in' --untouched "No Such Param"
-refuses '--untouched needs a value' --untouched
+refuses 2 '--untouched "No Such Param" names no parameter of the plug-in' "$bundle" --untouched "No Such Param"
+refuses 2 '--untouched needs a value' "$bundle" --untouched
+refuses 2 "--load names a pipe, not a regular file: $work/pipe.state" "$bundle" --load "$work/pipe.state"
+refuses 2 "--load names a device, not a regular file: $work/zero.state" "$bundle" --load "$work/zero.state"
+refuses 2 "the state file is larger than 8 MB: $work/huge.state" "$bundle" --load "$work/huge.state"
+refuses 2 "--save names a pipe, not a regular file: $work/pipe.state" "$bundle" --save "$work/pipe.state"
+refuses 2 "--save names a device, not a regular file: $work/null.state" "$bundle" --save "$work/null.state"
+refuses 2 "--save names a folder, not a regular file: $work/elsewhere" "$bundle" --save "$work/elsewhere"
+refuses 2 "--save names the same file as --load, which the run reads: $work/keep-link.state" \
+  "$bundle" --load "$work/keep.state" --save "$work/keep-link.state"
+refuses 2 "--save names the same file as the plug-in, which the run reads: $plugin" "$plugin" --save "$plugin"
+refuses 2 "the plug-in path names a pipe, not a bundle folder or a library file: $work/pipe.state" "$work/pipe.state"
+refuses 3 "is not a state of this plug-in: in its IComponent state, its length \"-1\" is not a count of bytes" \
+  "$bundle" --load "$work/minus-one.state"
+refuses 3 "is not a state of this plug-in: in its IComponent state, its length 2000000000 is more than" \
+  "$bundle" --load "$work/two-billion.state"
+refuses 3 "is not a state of this plug-in: its chunk length -1 does not fit" "$library" --load "$work/chunk-minus-one.fxb"
+refuses 3 "is not a state of this plug-in: its chunk length 2000000000 does not fit" \
+  "$library" --load "$work/chunk-two-billion.fxb"
+refuses 3 "is not a state of this plug-in: a program of 1000000 values needs 4000056 bytes" \
+  "$library" --load "$work/cut-program.fxp"
+file_limit=8
+refuses 2 "cannot write $work/keep.state: File too large" "$bundle" --save "$work/keep.state"
+file_limit=unlimited
+cmp -s "$work/keep.state" "$work/kept.state" || { echo "a failed run changed the state file"; exit 1; }
+cmp -s "$library" "$plugin" || { echo "a failed run changed the plug-in"; exit 1; }
+[ -p "$work/pipe.state" ] && [ -L "$work/null.state" ] && [ -L "$work/keep-link.state" ] \
+  || { echo "a refused output was replaced"; exit 1; }
+leftovers=$(find "$work" -maxdepth 1 \( -name '.*.saving' -o -name '*_temp*' \))
+[ -z "$leftovers" ] || { echo "failed runs left temporary files: $leftovers"; exit 1; }
 echo "state round trip complete through VST3 and VST2"

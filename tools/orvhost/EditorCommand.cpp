@@ -12,6 +12,7 @@
 #include "EditorWindow.h"
 #include "NumberArgument.h"
 #include "HostSession.h"
+#include "OutputFile.h"
 #include "ParameterWatch.h"
 #include "DisplayAccess.h"
 
@@ -246,8 +247,8 @@ juce::File screenshotFile (const juce::String& path, int instanceNumber)
                                 + file.getFileExtension());
 }
 
-// Writes the window's pixels as the display shows them to a PNG file, through a temporary file
-// renamed over it, so that a reader never sees a file half written. With `announce`, prints it.
+// Writes the window's pixels as the display shows them to a PNG file, whole or not at all
+// (OutputFile.h), so that a reader never sees a file half written. With `announce`, prints it.
 bool writeScreenshot (EditorWindow& window, const juce::File& file, int instanceNumber, bool announce)
 {
     DisplayAccess::WindowPixels pixels;
@@ -269,16 +270,16 @@ bool writeScreenshot (EditorWindow& window, const juce::File& file, int instance
                 data.setPixelColour (x, y, juce::Colour (argb));
             }
     }
-    juce::TemporaryFile temporary (file);
-    bool written = false;
+    juce::MemoryOutputStream encoded;
+    juce::PNGImageFormat png;
+    if (! png.writeImageToStream (image, encoded))
     {
-        juce::FileOutputStream stream (temporary.getFile());
-        juce::PNGImageFormat png;
-        written = stream.openedOk() && png.writeImageToStream (image, stream);
+        std::cerr << "orvhost: cannot encode the screenshot of window " << instanceNumber << "\n";
+        return false;
     }
-    if (! written || ! temporary.overwriteTargetFileWithTemporary())
+    if (juce::String error; ! writeOutputFile (file, encoded.getData(), encoded.getDataSize(), error))
     {
-        std::cerr << "orvhost: cannot write " << file.getFullPathName() << "\n";
+        std::cerr << "orvhost: " << error << "\n";
         return false;
     }
     if (announce)
@@ -464,6 +465,19 @@ int runEditor (const juce::StringArray& args)
         printEditorUsage (std::cerr);
         return 2;
     }
+    // Every picture's file is checked before any work: a folder, pipe or device there, or the
+    // plug-in's own files, are refused.
+    if (options.screenshotPath.isNotEmpty())
+        for (int k = 1; k <= options.instances; ++k)
+            if (const auto refusal = outputRefusal ("--screenshot", screenshotFile (options.screenshotPath, k),
+                                                    { { "the plug-in", juce::File::getCurrentWorkingDirectory()
+                                                                           .getChildFile (options.pluginPath) } });
+                refusal.isNotEmpty())
+            {
+                std::cerr << "orvhost editor: " << refusal << "\n";
+                return 2;
+            }
+
     std::string noDisplay;
     if (! DisplayAccess::displayAvailable (noDisplay))
     {

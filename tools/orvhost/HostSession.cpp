@@ -1,4 +1,5 @@
 #include "HostSession.h"
+#include "PathKind.h"
 #include "Vst2Identity.h"
 
 namespace
@@ -42,9 +43,18 @@ HostSession::~HostSession()
 bool HostSession::load (const juce::String& path, double sampleRate, int blockSize, juce::String& error)
 {
     auto file = juce::File::getCurrentWorkingDirectory().getChildFile (path);
-    if (! file.exists())
+    // A plug-in is a bundle folder or a library file: reading anything else (a pipe with no
+    // writer, a device) could wait for ever or never end.
+    const auto kind = kindOf (file);
+    if (kind == PathKind::missing)
     {
         error = "no such plug-in: " + file.getFullPathName();
+        return false;
+    }
+    if (kind != PathKind::folder && kind != PathKind::regularFile)
+    {
+        error = "the plug-in path names " + describeKind (kind) + ", not a bundle folder or a library file: "
+                + file.getFullPathName();
         return false;
     }
    #if JUCE_WINDOWS

@@ -11,7 +11,7 @@ public:
     ~HostSession();
 
     // Loads the first plug-in found in the file (a .vst3 bundle or a VST2 library: .so on Linux,
-    // .dll on Windows) and prepares it.
+    // .dll on Windows) and prepares it. Anything but a folder or a regular file is refused unread.
     bool load (const juce::String& path, double sampleRate, int blockSize, juce::String& error);
 
     juce::AudioPluginInstance* getInstance() const { return instance.get(); }

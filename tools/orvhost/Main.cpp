@@ -6,7 +6,10 @@
 //                                     (or saved to and restored from a file, StateRoundTrip.h)
 //   orvhost editor <plugin> ...       the editor in a window on the X display (EditorCommand.h)
 //
-// <plugin> is a .vst3 bundle or a VST2 library (.so on Linux, .dll on Windows).
+// <plugin> is a .vst3 bundle or a VST2 library (.so on Linux, .dll on Windows); anything but a
+// folder or a regular file is refused unread. Output files (the WAV file, a saved state, the
+// screenshots) are written whole or not at all, and outputs that would replace a pipe, a device,
+// a folder or one of the run's inputs are refused before any work (OutputFile.h).
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <iostream>

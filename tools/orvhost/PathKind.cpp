@@ -42,3 +42,19 @@ juce::String describeKind (PathKind kind)
     }
     return "something other than a regular file";
 }
+
+bool isReadableInput (const juce::File& file, const juce::String& option, const juce::String& noun,
+                      juce::int64 maxBytes, juce::String& error)
+{
+    const auto kind = kindOf (file);
+    if (kind == PathKind::missing)
+        error = "no such " + noun + ": " + file.getFullPathName();
+    else if (kind != PathKind::regularFile)
+        error = option + " names " + describeKind (kind) + ", not a regular file: " + file.getFullPathName();
+    else if (file.getSize() > maxBytes)
+        error = "the " + noun + " is larger than " + juce::String (maxBytes / (1024 * 1024)) + " MB: "
+                + file.getFullPathName();
+    else
+        return true;
+    return false;
+}

@@ -18,3 +18,9 @@ PathKind kindOf (const juce::File& file);
 
 // The kind as a noun for messages: "a folder", "a pipe", ...
 juce::String describeKind (PathKind kind);
+
+// Whether `file`, named with `option` (a "noun" such as "preset file" in messages), is a regular
+// file of at most `maxBytes`, checked before it is read: a pipe could keep the read waiting for
+// ever, a device or a huge file feed it without end. False with the message otherwise.
+bool isReadableInput (const juce::File& file, const juce::String& option, const juce::String& noun,
+                      juce::int64 maxBytes, juce::String& error);

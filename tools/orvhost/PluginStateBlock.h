@@ -11,3 +11,10 @@ bool setPluginStateBlock (juce::AudioPluginInstance& instance, const juce::Memor
 // The plug-in's own state block, taken out of the hosting layer of its format (the reverse of
 // setPluginStateBlock). False when the format's host gives none.
 bool getPluginStateBlock (juce::AudioPluginInstance& instance, juce::MemoryBlock& block);
+
+// Whether a host state read from a file (what the format's host gives from getStateInformation)
+// can be handed to the instance: every length that the format's host reads from it, and decodes
+// or allocates by, must fit the bytes present (the VST3 host's base-64 length prefixes, the VST2
+// host's fxb/fxp chunk sizes and counts). False with the reason otherwise. A state whose framing
+// the host does not take is passed: the host reads nothing from it, and nothing is restored.
+bool hostStateLengthsFit (juce::AudioPluginInstance& instance, const void* data, size_t numBytes, juce::String& reason);

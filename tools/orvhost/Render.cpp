@@ -11,10 +11,12 @@
 #include "HostSession.h"
 #include "MidiPhrase.h"
 #include "NumberArgument.h"
+#include "OutputFile.h"
 #include "PathKind.h"
 #include "PluginStateBlock.h"
 #include "QuietStretch.h"
 #include "params/ProgramXml.h"
+#include "processor/SafeFile.h"
 
 namespace
 {
@@ -264,25 +266,9 @@ bool loadMidi (const RenderOptions& options, juce::MidiMessageSequence& sequence
 bool loadPresetBlock (const juce::String& path, juce::MemoryBlock& block, juce::String& error)
 {
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (path);
-    // Only a regular file of at most the largest document is read: a pipe could keep the read
-    // waiting for ever, a device or a huge file feed it without end.
-    const auto kind = kindOf (file);
-    if (kind == PathKind::missing)
-    {
-        error = "no such preset file: " + file.getFullPathName();
+    // Only a regular file of at most the largest document is read.
+    if (! isReadableInput (file, "--preset", "preset file", ProgramXml::maxDocumentBytes, error))
         return false;
-    }
-    if (kind != PathKind::regularFile)
-    {
-        error = "--preset names " + describeKind (kind) + ", not a regular file: " + file.getFullPathName();
-        return false;
-    }
-    if (file.getSize() > ProgramXml::maxDocumentBytes)
-    {
-        error = "the preset file is larger than " + juce::String (ProgramXml::maxDocumentBytes / (1024 * 1024))
-                + " MB: " + file.getFullPathName();
-        return false;
-    }
     juce::MemoryBlock bytes;
     juce::FileInputStream in (file);
     if (! in.openedOk())
@@ -363,17 +349,16 @@ bool setOutputChannels (juce::AudioPluginInstance& instance, const RenderOptions
     return true;
 }
 
-// Writes into a temporary file beside the target; failures name the target, the file the user gave.
-std::unique_ptr<juce::AudioFormatWriter> createWavWriter (const juce::File& temporary, const juce::File& target,
+// A WAV writer onto the output's temporary file; failures name the target, the file the user gave.
+std::unique_ptr<juce::AudioFormatWriter> createWavWriter (SafeFile::Replacement& output, const juce::File& target,
                                                            const RenderOptions& options, juce::String& error)
 {
-    auto stream = std::make_unique<juce::FileOutputStream> (temporary);
-    if (! stream->openedOk())
+    if (output.getStatus().failed())
     {
-        const auto reason = stream->getStatus().getErrorMessage();
-        error = "cannot write " + target.getFullPathName() + (reason.isNotEmpty() ? " (" + reason + ")" : juce::String());
+        error = cannotWrite (target, output.getStatus());
         return {};
     }
+    auto stream = output.createStream();
     const auto layout = options.channels == 2 ? juce::AudioChannelSet::stereo()
                                               : juce::AudioChannelSet::discreteChannels (options.channels);
     juce::WavAudioFormat wav;
@@ -386,6 +371,11 @@ std::unique_ptr<juce::AudioFormatWriter> createWavWriter (const juce::File& temp
         return {};
     }
     stream.release(); // the writer owns it now
+    if (output.getStatus().failed()) // the header could not be written
+    {
+        error = cannotWrite (target, output.getStatus());
+        return {};
+    }
     return writer;
 }
 } // namespace
@@ -407,13 +397,18 @@ int runRender (const juce::StringArray& args)
         return 2;
     }
 
-    // The finished file is moved over the target: anything there but a regular file is refused
-    // before the render, not after it.
-    const auto outFile = juce::File::getCurrentWorkingDirectory().getChildFile (options.outPath);
-    if (const auto kind = kindOf (outFile); kind != PathKind::missing && kind != PathKind::regularFile)
+    // The finished file is renamed over the target: anything there but a regular file, and any
+    // of the files the render reads, is refused before the render, not after it.
+    const auto cwd = juce::File::getCurrentWorkingDirectory();
+    const auto outFile = cwd.getChildFile (options.outPath);
+    std::vector<RunInput> inputs { { "the plug-in", cwd.getChildFile (options.pluginPath) } };
+    if (options.midiPath.isNotEmpty())
+        inputs.push_back ({ "--midi", cwd.getChildFile (options.midiPath) });
+    if (options.presetPath.isNotEmpty())
+        inputs.push_back ({ "--preset", cwd.getChildFile (options.presetPath) });
+    if (const auto refusal = outputRefusal ("--out", outFile, inputs); refusal.isNotEmpty())
     {
-        std::cerr << "orvhost render: --out names " << describeKind (kind)
-                  << ", not a regular file: " << outFile.getFullPathName() << "\n";
+        std::cerr << "orvhost render: " << refusal << "\n";
         return 1;
     }
 
@@ -445,9 +440,10 @@ int runRender (const juce::StringArray& args)
         return 1;
     }
 
-    // Written beside the target and moved over it only when complete.
-    juce::TemporaryFile tempFile (outFile);
-    auto writer = createWavWriter (tempFile.getFile(), outFile, options, error);
+    // Written to a hidden temporary file beside the target and renamed over it only when complete;
+    // declared before the writer, which writes the WAV header through it when it goes.
+    SafeFile::Replacement output (outFile);
+    auto writer = createWavWriter (output, outFile, options, error);
     if (writer == nullptr)
     {
         std::cerr << "orvhost render: " << error << "\n";
@@ -507,7 +503,7 @@ int runRender (const juce::StringArray& args)
         stats.scan (block, options.channels, numSamples, start);
         if (! writer->writeFromAudioSampleBuffer (block, 0, numSamples))
         {
-            std::cerr << "orvhost render: writing " << outFile.getFullPathName() << " failed\n";
+            std::cerr << "orvhost render: " << cannotWrite (outFile, output.getStatus()) << "\n";
             instance.setPlayHead (nullptr);
             return 1;
         }
@@ -516,9 +512,9 @@ int runRender (const juce::StringArray& args)
     instance.setPlayHead (nullptr);
 
     writer.reset(); // completes the WAV header
-    if (! tempFile.overwriteTargetFileWithTemporary())
+    if (const auto written = output.commit(); written.failed())
     {
-        std::cerr << "orvhost render: cannot move the output to " << outFile.getFullPathName() << "\n";
+        std::cerr << "orvhost render: " << cannotWrite (outFile, written) << "\n";
         return 1;
     }
 

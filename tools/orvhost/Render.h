@@ -29,8 +29,12 @@
 // "program"): anything else fails, as the plug-in would ignore it silently. It is read after the
 // plug-in has loaded, so the presets that a first run installs can be named. Without a preset the
 // plug-in plays its "Default" preset; when it started without one (its factory presets could not
-// be installed), the tool warns. --rate takes whole numbers of Hz; --out must not name a folder
-// or anything else that is not a regular file.
+// be installed), the tool warns. --rate takes whole numbers of Hz.
+//
+// The WAV file is written through a hidden temporary file beside it and renamed over --out only
+// when complete (OutputFile.h): a render that fails or is killed leaves an existing file as it
+// was. --out must not name a folder or anything else that is not a regular file, nor a file the
+// render reads (--midi, --preset, the plug-in): that is refused before the render starts.
 //
 // Exit codes: 0 rendered, 1 the plug-in, a file or the output failed, 2 bad arguments,
 // 3 rendered but the output held non-finite samples (written as silence in the file).

@@ -1,5 +1,8 @@
 #include "StateRoundTrip.h"
 #include "HostSession.h"
+#include "OutputFile.h"
+#include "PathKind.h"
+#include "PluginStateBlock.h"
 
 #include <cmath>
 #include <iostream>
@@ -9,6 +12,10 @@ namespace
 constexpr double sampleRate = 44100.0;
 constexpr int blockSize = 512;
 constexpr float tolerance = 1.0e-4f;
+// The largest state file --load reads. A state of the plug-in is about 15 KB; the largest program
+// document the plug-in takes is 4 MB, and the VST3 host's wrapper holds it in base 64 (a third
+// more), so no state of the plug-in comes near this.
+constexpr juce::int64 maxStateBytes = 8 * 1024 * 1024;
 
 // Spreads the values over the open range (0, 1), away from the ends, so that no two neighbours
 // share a value and no value is a likely default.
@@ -61,6 +68,23 @@ const char* keptOutReason (const juce::String& name)
     return nullptr;
 }
 
+// Reads the state file given with --load: a regular file of at most maxStateBytes.
+bool readStateFile (const juce::File& file, juce::MemoryBlock& state, juce::String& error)
+{
+    if (! isReadableInput (file, "--load", "state file", maxStateBytes, error))
+        return false;
+    juce::FileInputStream in (file);
+    state.reset();
+    if (in.openedOk())
+        in.readIntoMemoryBlock (state, maxStateBytes + 1);
+    if (! in.openedOk() || state.isEmpty() || (juce::int64) state.getSize() > maxStateBytes)
+    {
+        error = "cannot read a state from " + file.getFullPathName();
+        return false;
+    }
+    return true;
+}
+
 juce::Array<float> valuesOf (const juce::Array<juce::AudioProcessorParameter*>& params)
 {
     juce::Array<float> values;
@@ -103,8 +127,27 @@ int runStateRoundTrip (const juce::StringArray& args)
         return 2;
     }
 
-    HostSession source, target;
+    // Checked before any work: the file to load must be one that can be read to its end, and the
+    // file to save must be a regular file (or none yet) and none of the files the run reads.
+    const auto cwd = juce::File::getCurrentWorkingDirectory();
+    const auto saveFile = savePath.isNotEmpty() ? cwd.getChildFile (savePath) : juce::File();
+    const auto loadFile = loadPath.isNotEmpty() ? cwd.getChildFile (loadPath) : juce::File();
     juce::String error;
+    juce::MemoryBlock loaded;
+    if (loadPath.isNotEmpty() && ! readStateFile (loadFile, loaded, error))
+    {
+        std::cerr << "orvhost state-roundtrip: " << error << "\n";
+        return 2;
+    }
+    if (savePath.isNotEmpty())
+        error = outputRefusal ("--save", saveFile, { { "the plug-in", cwd.getChildFile (path) }, { "--load", loadFile } });
+    if (error.isNotEmpty())
+    {
+        std::cerr << "orvhost state-roundtrip: " << error << "\n";
+        return 2;
+    }
+
+    HostSession source, target;
     if (! source.load (path, sampleRate, blockSize, error) || ! target.load (path, sampleRate, blockSize, error))
     {
         std::cerr << "orvhost: " << error << "\n";
@@ -139,20 +182,22 @@ int runStateRoundTrip (const juce::StringArray& args)
 
     juce::MemoryBlock state;
     source.getInstance()->getStateInformation (state);
-    const auto cwd = juce::File::getCurrentWorkingDirectory();
-    if (savePath.isNotEmpty() && ! cwd.getChildFile (savePath).replaceWithData (state.getData(), state.getSize()))
+    if (savePath.isNotEmpty() && ! writeOutputFile (saveFile, state.getData(), state.getSize(), error))
     {
-        std::cerr << "orvhost: cannot write " << cwd.getChildFile (savePath).getFullPathName() << "\n";
+        std::cerr << "orvhost state-roundtrip: " << error << "\n";
         return 2;
     }
     if (loadPath.isNotEmpty())
     {
         // A state saved elsewhere (another build, another platform) from the same parameter values.
-        state.reset();
-        if (! cwd.getChildFile (loadPath).loadFileAsData (state) || state.isEmpty())
+        // Its host decodes and allocates by the lengths in it: one that does not fit the file
+        // makes it no state of this plug-in, like one that restores nothing.
+        state = loaded;
+        if (! hostStateLengthsFit (*target.getInstance(), state.getData(), state.getSize(), error))
         {
-            std::cerr << "orvhost: cannot read a state from " << cwd.getChildFile (loadPath).getFullPathName() << "\n";
-            return 2;
+            std::cerr << "orvhost state-roundtrip: " << loadFile.getFullPathName()
+                      << " is not a state of this plug-in: " << error << "\n";
+            return 3;
         }
     }
 

@@ -14,8 +14,14 @@
 // --save also writes the saved host state to FILE. --load restores the state read from FILE instead
 // of the one just saved: one written with --save by another build of the plug-in in the same format
 // (the values set are always the same), so that builds can be checked against each other.
+// FILE for --load must be a regular file of at most 8 MB (checked before it is read), whose
+// lengths the format's host reads (VST3: the base-64 length prefixes; VST2: the fxb/fxp chunk
+// sizes and counts) fit the bytes present, else it is no state of this plug-in. FILE for --save is
+// written whole or not at all (OutputFile.h); a folder, pipe or device there, the --load file or
+// the plug-in's own files are refused before any work.
 // Exit status: 0 every parameter the state holds came back and the others kept their values,
-// 1 some did not, 3 none came back (the plug-in restores no state), 2 usage, load or file error.
+// 1 some did not, 3 none came back or the loaded file is no state of this plug-in, 2 usage, load
+// or file error.
 int runStateRoundTrip (const juce::StringArray& args);
 
 void printStateRoundTripUsage (std::ostream& out);
