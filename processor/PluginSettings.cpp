@@ -240,9 +240,12 @@ PluginSettings::FileContents PluginSettings::readFile (const juce::File& file)
     if (text.isEmpty())
         return unreadable ("it is not UTF-8 text");
     // the same limits as for preset files: a plain document, nested a few levels at most
-    const auto document = ProgramXml::parse (text);
-    if (document == nullptr || ! document->getTagName().equalsIgnoreCase ("PROPERTIES"))
-        return unreadable ("it is not a well-formed settings document");
+    juce::String problem;
+    const auto document = ProgramXml::parse (text, problem);
+    if (document == nullptr)
+        return unreadable ("it " + problem);
+    if (! document->getTagName().equalsIgnoreCase ("PROPERTIES"))
+        return unreadable ("it is not a settings document");
 
     // as the framework reads its properties files: a value stored as an element is its text
     for (auto* value : document->getChildIterator())

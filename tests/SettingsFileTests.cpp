@@ -111,6 +111,7 @@ TEST (SettingsFile, WhatIsReadAndWhatStaysOnDisk)
         const char* what;
         std::function<void (const juce::File&)> make;
         bool readable;
+        const char* reason = nullptr; // the start of the reason the alert gives, where checked
     };
     const Case cases[] = {
         { "well-formed", [&] (const juce::File& f) { f.replaceWithText (settingsDocument (stored)); }, true },
@@ -121,7 +122,7 @@ TEST (SettingsFile, WhatIsReadAndWhatStaysOnDisk)
               f.replaceWithText (
                   settingsDocument (stored + "  <VALUE name=\"presetDirectory\" val=\"/home/me/Rock & Roll/\"/>\n"));
           },
-          false },
+          false, "it is not a well-formed XML document" },
         { "one Latin-1 byte",
           [&] (const juce::File& f)
           {
@@ -141,6 +142,10 @@ TEST (SettingsFile, WhatIsReadAndWhatStaysOnDisk)
           },
           false },
         { "a named pipe", [] (const juce::File& f) { ::mkfifo (f.getFullPathName().toRawUTF8(), 0600); }, false },
+        // the document and its value are two levels
+        { "nested 33 levels deep",
+          [&] (const juce::File& f) { f.replaceWithText (settingsDocument (stored + nested (31))); }, false,
+          "it is nested deeper than 32 levels" },
         // within the size limit, and (the plug-in crashed on this one) over it
         { "nested 8,000 levels deep",
           [&] (const juce::File& f) { f.replaceWithText (settingsDocument (stored + nested (8000))); }, false },
@@ -155,6 +160,15 @@ TEST (SettingsFile, WhatIsReadAndWhatStaysOnDisk)
               f.replaceWithText (settingsDocument (values));
           },
           false },
+        { "a value with 1,561 attributes",
+          [&] (const juce::File& f)
+          {
+              f.replaceWithText (settingsDocument (
+                  stored + "<VALUE name=\"x\"" + juce::String::repeatedString (" u=\"0\"", 1560) + "/>\n"));
+          },
+          false, "it has an element with more than 1560 attributes" },
+        { "another document", [] (const juce::File& f) { f.replaceWithText ("<orv><programs/></orv>"); }, false,
+          "it is not a settings document" },
     };
 
     for (const auto& c : cases)
@@ -202,6 +216,11 @@ TEST (SettingsFile, WhatIsReadAndWhatStaysOnDisk)
             EXPECT_TRUE (dialogs.errors.front().message.startsWith (file.getFullPathName()
                                                                     + ": the settings file cannot be read"))
                 << dialogs.errors.front().message;
+            if (c.reason != nullptr)
+            {
+                EXPECT_TRUE (dialogs.errors.front().message.contains ("cannot be read (" + juce::String (c.reason)))
+                    << dialogs.errors.front().message;
+            }
             // the new value holds in this instance meanwhile
             EXPECT_TRUE (core.midiOutputDisabled.load());
 
