@@ -236,6 +236,49 @@ TEST (SettingsFile, WhatIsReadAndWhatStaysOnDisk)
     }
 }
 
+// A settings file at the size limit is read; a change that would make it larger than the limit
+// (here by writing it indented, as the framework's format is) is refused with the reason and
+// leaves the file byte for byte, so the next start still reads every key.
+TEST (SettingsFile, ASaveNeverWritesAFileTheReaderRefuses)
+{
+    useEmptyHome();
+    constexpr int keys = 2300;
+    constexpr int fileBytes = 64977;
+    const auto file = PluginSettings::makeOptions().getDefaultFile();
+    ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
+
+    // one line, no indentation; the first value fills the file to its size
+    const auto document = [] (size_t fill)
+    {
+        std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><PROPERTIES>";
+        for (int i = 0; i < keys; ++i)
+            text += "<VALUE name=\"k" + std::to_string (i) + "\" val=\"" + std::string (i == 0 ? fill : 0, 'x') + "\"/>";
+        return text + "</PROPERTIES>";
+    };
+    const auto compact = document ((size_t) fileBytes - document (0).size());
+    ASSERT_EQ ((int) compact.size(), fileBytes);
+    ASSERT_LE ((juce::int64) compact.size(), PluginSettings::maxFileBytes);
+    ASSERT_TRUE (file.replaceWithData (compact.data(), compact.size()));
+
+    PluginSettings settings;
+    EXPECT_EQ (settings.getFile().getAllProperties().size(), keys);
+
+    for (const auto& [key, value] : { std::pair { "k7", "changed" }, std::pair { "scale", "1.5" } })
+    {
+        SCOPED_TRACE (key);
+        const auto saved = settings.set (key, value);
+        EXPECT_TRUE (saved.failed());
+        EXPECT_TRUE (saved.getErrorMessage().startsWith (file.getFullPathName() + ": "));
+        EXPECT_TRUE (saved.getErrorMessage().contains ("larger than 64 KB")) << saved.getErrorMessage();
+        EXPECT_EQ (onDisk (file).bytes, compact);
+        EXPECT_EQ (settings.getFile().getValue (key), value); // held in this instance meanwhile
+    }
+
+    // the next start
+    EXPECT_EQ (PluginSettings::readFile (file).problem, "");
+    EXPECT_EQ (PluginSettings::readFile (file).values.size(), keys);
+}
+
 // What the file holds when a setting is made decides whether it is written, not what this
 // instance last saw: the last value set wins, in the file and in the next session.
 TEST (SettingsFile, TheLastValueSetWinsAcrossInstances)
