@@ -6,6 +6,10 @@
 
 using namespace ParamIds;
 
+// A program element holds one attribute per parameter and a few more: the reader refuses elements
+// with ten times as many before parsing them.
+static_assert (ProgramXml::maxAttributesPerElement == 10 * Params::numParameters);
+
 namespace
 {
 // Parameters a program never sets: locks, performance controls and the one-shot switches (a

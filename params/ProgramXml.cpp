@@ -7,31 +7,46 @@
 #include <cmath>
 #include <cstring>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace ProgramXml
 {
 namespace
 {
+// Why a text is refused before the framework parses it.
+enum class Refusal
+{
+    none,
+    malformed,
+    tooDeep,
+    tooManyAttributes,
+    tooManyNames
+};
+
 // A strict, non-recursive check that the text is a plain well-formed document: an optional XML
 // declaration, comments, elements with quoted attributes, text and character entities, nested at
-// most maxNestingDepth deep. Only such text is given to the framework's parser, which recurses
-// once per level, never finishes on some malformed input, and expands document type entities.
+// most maxNestingDepth deep, with at most maxAttributesPerElement attributes on an element and
+// maxDistinctNames names of elements and attributes. Only such text is given to the framework's
+// parser, which recurses once per level, never finishes on some malformed input, expands document
+// type entities, and takes seconds over hundreds of thousands of names (it keeps every different
+// name in one sorted list, and an attribute is looked up by a walk along its element's).
 class PlainDocumentCheck
 {
 public:
     explicit PlainDocumentCheck (const char* text) : p (text) {}
 
-    bool run()
+    Refusal run()
     {
+        constexpr auto malformed = Refusal::malformed;
         skipSpace();
         if (startsWith ("<?xml"))
         {
             if (! skipPast ("?>"))
-                return false;
+                return malformed;
         }
         if (! skipSpaceAndComments() || *p != '<')
-            return false;
+            return malformed;
 
         std::vector<std::string_view> open;
         for (;;)
@@ -41,7 +56,7 @@ public:
                 if (startsWith ("<!--"))
                 {
                     if (! skipPast ("-->"))
-                        return false;
+                        return malformed;
                 }
                 else if (p[1] == '/')
                 {
@@ -49,46 +64,58 @@ public:
                     const auto name = readName();
                     skipSpace();
                     if (open.empty() || name != open.back() || *p != '>')
-                        return false;
+                        return malformed;
                     ++p;
                     open.pop_back();
                     if (open.empty())
-                        return skipSpaceAndComments() && *p == 0;
+                        return ending (skipSpaceAndComments() && *p == 0);
                 }
                 else
                 {
                     ++p;
                     const auto name = readName();
                     if (name.empty())
-                        return false;
+                        return malformed;
+                    if (! addName (name))
+                        return Refusal::tooManyNames;
                     bool selfClosing = false;
-                    if (! readAttributes (selfClosing))
-                        return false;
+                    if (const auto attributes = readAttributes (selfClosing); attributes != Refusal::none)
+                        return attributes;
                     if (! selfClosing)
                     {
                         open.push_back (name);
                         if ((int) open.size() > maxNestingDepth)
-                            return false;
+                            return Refusal::tooDeep;
                     }
                     else if (open.empty())
                     {
-                        return skipSpaceAndComments() && *p == 0;
+                        return ending (skipSpaceAndComments() && *p == 0);
                     }
                 }
             }
             else if (*p == 0)
             {
-                return false;
+                return malformed;
             }
             else if (! readCharacter())
             {
-                return false;
+                return malformed;
             }
         }
     }
 
 private:
     const char* p;
+    std::unordered_set<std::string_view> names;
+
+    // Adds a name to those the document uses; false past the limit.
+    bool addName (std::string_view name)
+    {
+        names.insert (name);
+        return (int) names.size() <= maxDistinctNames;
+    }
+
+    static Refusal ending (bool wellFormed) { return wellFormed ? Refusal::none : Refusal::malformed; }
 
     // Names are plain ASCII XML names: a letter, '_' or ':' first, then also digits, '-' and '.'.
     // The framework asserts on any other name that reaches an element or attribute.
@@ -160,54 +187,92 @@ private:
         return true;
     }
 
-    bool readAttributes (bool& selfClosing)
+    // The attributes of an element up to the end of its start tag; the count is checked as they
+    // are read, so a document past the limit costs no more than reading that many.
+    Refusal readAttributes (bool& selfClosing)
     {
-        for (;;)
+        for (int count = 0;; ++count)
         {
+            if (count > maxAttributesPerElement)
+                return Refusal::tooManyAttributes;
             const bool spaced = isSpace (*p);
             skipSpace();
             if (*p == '>' || (*p == '/' && p[1] == '>'))
             {
                 selfClosing = *p == '/';
                 p += selfClosing ? 2 : 1;
-                return true;
+                return Refusal::none;
             }
-            if (! spaced || readName().empty())
-                return false;
+            const auto name = readName();
+            if (! spaced || name.empty())
+                return Refusal::malformed;
+            if (! addName (name))
+                return Refusal::tooManyNames;
             skipSpace();
             if (*p++ != '=')
-                return false;
+                return Refusal::malformed;
             skipSpace();
             const char quote = *p++;
             if (quote != '"' && quote != '\'')
-                return false;
+                return Refusal::malformed;
             while (*p != quote)
                 if (! readCharacter())
-                    return false;
+                    return Refusal::malformed;
             ++p;
         }
     }
 };
 
-std::unique_ptr<juce::XmlElement> parseChecked (const juce::String& text)
+constexpr const char* notWellFormed = "is not a well-formed XML document";
+
+std::unique_ptr<juce::XmlElement> parseChecked (const juce::String& text, juce::String& problem)
 {
-    if (! PlainDocumentCheck (text.toRawUTF8()).run())
-        return {};
+    switch (PlainDocumentCheck (text.toRawUTF8()).run())
+    {
+        case Refusal::none:
+            break;
+        case Refusal::malformed:
+            problem = notWellFormed;
+            return {};
+        case Refusal::tooDeep:
+            problem = "is nested deeper than " + juce::String (maxNestingDepth) + " levels";
+            return {};
+        case Refusal::tooManyAttributes:
+            problem = "has an element with more than " + juce::String (maxAttributesPerElement)
+                      + " attributes, ten times the parameters of a program";
+            return {};
+        case Refusal::tooManyNames:
+            problem = "uses more than " + juce::String (maxDistinctNames)
+                      + " different names of elements and attributes, which no program does";
+            return {};
+    }
     juce::XmlDocument document (text);
-    return document.getDocumentElement();
+    auto element = document.getDocumentElement();
+    problem = element != nullptr ? juce::String() : notWellFormed;
+    return element;
 }
 } // namespace
 
 std::unique_ptr<juce::XmlElement> parse (const juce::String& text)
 {
+    juce::String problem;
+    return parse (text, problem);
+}
+
+std::unique_ptr<juce::XmlElement> parse (const juce::String& text, juce::String& problem)
+{
     if (text.getNumBytesAsUTF8() > (size_t) maxDocumentBytes)
+    {
+        problem = "is larger than " + juce::String (maxDocumentBytes / (1024 * 1024)) + " MB";
         return {};
-    return parseChecked (text);
+    }
+    return parseChecked (text, problem);
 }
 
 std::unique_ptr<juce::XmlElement> parseTrusted (const juce::String& text)
 {
-    return parseChecked (text);
+    juce::String problem;
+    return parseChecked (text, problem);
 }
 
 std::unique_ptr<juce::XmlElement> fromStateBlock (const void* data, int sizeInBytes)

@@ -13,12 +13,22 @@ namespace ProgramXml
 constexpr int maxDocumentBytes = 4 * 1024 * 1024;
 // Deepest element nesting accepted (programs need five levels).
 constexpr int maxNestingDepth = 32;
+// Most attributes accepted on one element: ten times the parameters, whose values a program
+// element holds. Most different names of elements and attributes in one document: twice that (a
+// program uses under 200). A document past either is not a program, and the framework's parser
+// would spend seconds on it.
+constexpr int maxAttributesPerElement = 1560;
+constexpr int maxDistinctNames = 2 * maxAttributesPerElement;
 
 // Parses document text; no element for text that is too large or is not a plain well-formed
 // document (optional declaration, comments, elements with quoted attributes, text and character
 // entities; no document type, processing instructions or character data sections; at most
-// maxNestingDepth levels).
+// maxNestingDepth levels, maxAttributesPerElement attributes on an element and maxDistinctNames
+// names). Text past a limit is refused before the framework's parser sees it.
 std::unique_ptr<juce::XmlElement> parse (const juce::String& text);
+// As parse(); when there is no element, `problem` says why, as words that follow "the document"
+// ("is nested deeper than 32 levels"), else it is empty.
+std::unique_ptr<juce::XmlElement> parse (const juce::String& text, juce::String& problem);
 
 // As parse(), without the size limit (for the embedded bank).
 std::unique_ptr<juce::XmlElement> parseTrusted (const juce::String& text);

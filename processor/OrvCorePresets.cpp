@@ -31,8 +31,11 @@ void OrvCore::installFactoryPresets()
     // Built on the message thread: remember it (and build the check's first use here).
     juce::ignoreUnused (isMessageThread());
 
-    // The bank is only needed when the preset folder is missing. A failed install leaves no
-    // preset folder, so the next start tries again; there is nobody to tell here.
+    // The bank is only needed when the preset folder is missing. A failed install (a home folder
+    // that cannot be written, or another instance's install that holds the lock for longer than
+    // an install takes) leaves no preset folder, so this instance starts without the default
+    // preset, which a host tool notices, and the next start tries again; there is nobody to tell
+    // here.
     if (juce::File (getPresetDirectory()).exists())
         return;
     if (auto bank = PluginSettings::loadFactoryBank())

@@ -7,10 +7,13 @@
 #include <OrvBinaryData.h>
 
 #if ! JUCE_WINDOWS
+ #include <algorithm>
  #include <cerrno>
+ #include <chrono>
  #include <cstring>
  #include <fcntl.h>
  #include <sys/file.h>
+ #include <thread>
  #include <unistd.h>
 #endif
 
@@ -23,7 +26,8 @@ const juce::String applicationName ("ORV-Q-7");
 class SharedFileLock
 {
 public:
-    // Waits up to `timeoutMs` for the lock named `name` (a file beside the settings file).
+    // Waits up to `timeoutMs` by the clock for the lock named `name` (a file beside the settings
+    // file).
     SharedFileLock (const juce::File& settingsFile, const juce::String& name, int timeoutMs)
     {
        #if JUCE_WINDOWS
@@ -40,17 +44,21 @@ public:
             return;
         }
         // flock() locks belong to the open file, so two instances in one process exclude each
-        // other as well
-        for (int waited = 0;; waited += 5)
+        // other as well. The wait is measured by the clock: a short sleep may take far longer
+        // than asked on a busy machine, so counting sleeps would stretch the wait.
+        using Clock = std::chrono::steady_clock;
+        const auto deadline = Clock::now() + std::chrono::milliseconds (timeoutMs);
+        for (;;)
         {
             if (::flock (descriptor, LOCK_EX | LOCK_NB) == 0)
             {
                 locked = true;
                 return;
             }
-            if ((errno != EWOULDBLOCK && errno != EINTR) || waited >= timeoutMs)
+            const auto left = deadline - Clock::now();
+            if ((errno != EWOULDBLOCK && errno != EINTR) || left <= Clock::duration::zero())
                 return;
-            juce::Thread::sleep (5);
+            std::this_thread::sleep_for (std::min<Clock::duration> (left, std::chrono::milliseconds (5)));
         }
        #endif
     }
@@ -83,7 +91,11 @@ private:
 };
 
 constexpr int settingsLockTimeoutMs = 2000;
-constexpr int installLockTimeoutMs = 60000;
+
+juce::String largerThanTheLimit()
+{
+    return "larger than " + juce::String (PluginSettings::maxFileBytes / 1024) + " KB";
+}
 
 // The settings file's text, in the framework's XML properties format.
 juce::String settingsFileText (const juce::StringPairArray& values)
@@ -220,7 +232,7 @@ PluginSettings::FileContents PluginSettings::readFile (const juce::File& file)
     // only regular files: reading a pipe or a device could wait for ever
     if (! PresetFiles::isRegularFile (file))
         return unreadable ("it is not a regular file");
-    const auto tooLarge = "it is larger than " + juce::String (maxFileBytes / 1024) + " KB";
+    const auto tooLarge = "it is " + largerThanTheLimit();
     if (file.getSize() > maxFileBytes)
         return unreadable (tooLarge);
 
@@ -240,9 +252,12 @@ PluginSettings::FileContents PluginSettings::readFile (const juce::File& file)
     if (text.isEmpty())
         return unreadable ("it is not UTF-8 text");
     // the same limits as for preset files: a plain document, nested a few levels at most
-    const auto document = ProgramXml::parse (text);
-    if (document == nullptr || ! document->getTagName().equalsIgnoreCase ("PROPERTIES"))
-        return unreadable ("it is not a well-formed settings document");
+    juce::String problem;
+    const auto document = ProgramXml::parse (text, problem);
+    if (document == nullptr)
+        return unreadable ("it " + problem);
+    if (! document->getTagName().equalsIgnoreCase ("PROPERTIES"))
+        return unreadable ("it is not a settings document");
 
     // as the framework reads its properties files: a value stored as an element is its text
     for (auto* value : document->getChildIterator())
@@ -330,7 +345,15 @@ juce::Result PluginSettings::save()
         }
     }
 
-    const auto written = differs ? SafeFile::writeText (file, settingsFileText (merged)) : juce::Result::ok();
+    // Nothing is written that the next read would refuse: every key would be lost to it.
+    const auto text = differs ? settingsFileText (merged) : juce::String();
+    auto written = juce::Result::ok();
+    if ((juce::int64) text.getNumBytesAsUTF8() > maxFileBytes)
+        written = juce::Result::fail ("the settings would take " + juce::String ((juce::int64) text.getNumBytesAsUTF8())
+                                      + " bytes, " + largerThanTheLimit()
+                                      + ", the most the plug-in reads; the file is kept as it is");
+    else if (differs)
+        written = SafeFile::writeText (file, text);
     if (written.wasOk())
         changedKeys.clear();
 
@@ -348,16 +371,19 @@ juce::File PluginSettings::installFolderFor (const juce::File& presetFolder)
     return presetFolder.getSiblingFile ("." + presetFolder.getFileName() + ".install");
 }
 
-juce::Result PluginSettings::writeFactoryPresets (const juce::XmlElement& bank)
+juce::Result PluginSettings::writeFactoryPresets (const juce::XmlElement& bank, int lockWaitMs)
 {
     const juce::File folder (getPresetDirectory());
     if (folder.exists())
         return juce::Result::ok();
 
-    const SharedFileLock lock (settingsFile, "install", installLockTimeoutMs);
+    const SharedFileLock lock (settingsFile, "install", lockWaitMs);
     if (! lock.isLocked())
-        return lock.problem.isNotEmpty() ? juce::Result::fail (lock.problem)
-                                         : failure (folder, "another instance is installing the factory presets");
+        return lock.problem.isNotEmpty()
+                   ? juce::Result::fail (lock.problem)
+                   : failure (folder, "another instance has been installing the factory presets for over "
+                                          + juce::String (lockWaitMs / 1000.0, 1)
+                                          + " s; they are installed at a later start");
     if (folder.exists()) // installed by that instance meanwhile
         return juce::Result::ok();
 

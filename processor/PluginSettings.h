@@ -16,7 +16,8 @@
 // preset files the same way). Any other file is unreadable: this instance runs on the settings'
 // defaults, and the file is left as it is, byte for byte: every save is refused with the reason
 // until the file can be read again or is removed, so a hand edit gone wrong never costs the
-// settings it holds.
+// settings it holds. A save that would make the file larger than maxFileBytes is refused the
+// same way, so the plug-in never writes a file it would then not read.
 class PluginSettings
 {
 public:
@@ -46,11 +47,17 @@ public:
     // program in the sub-folder named by its category, but only when the preset folder does not
     // exist yet. The files are written into a hidden folder beside it (".presets.install"),
     // which becomes the preset folder in one step once every file is complete. One instance
-    // installs at a time. On failure no preset folder appears, the hidden folder is removed with
-    // everything written into it, and the result gives the file and the reason. An install whose
-    // process was killed leaves its hidden folder; the next install removes it and starts again
-    // from the start, so nothing of it reaches the preset folder.
-    juce::Result writeFactoryPresets (const juce::XmlElement& bank);
+    // installs at a time: this one waits up to `lockWaitMs` (by the clock) for another to finish
+    // and then gives up, as a failure, so that an instance stuck part way through an install in
+    // another process never stalls this one for long. On failure no preset folder appears, the
+    // hidden folder is removed with everything written into it, and the result gives the file and
+    // the reason. An install whose process was killed leaves its hidden folder; the next install
+    // removes it and starts again from the start, so nothing of it reaches the preset folder.
+    juce::Result writeFactoryPresets (const juce::XmlElement& bank, int lockWaitMs = installLockWaitMs);
+
+    // How long an install waits for another instance's: a whole install takes about a second,
+    // longer on a slow disk, and two instances of a new project often start together.
+    static constexpr int installLockWaitMs = 10000;
 
     // Stores the editor's scale under "scale", clamped to 0.1f..10 (a value that is not a number
     // stores 0.1f), through set(). Message thread.
@@ -64,7 +71,7 @@ public:
 
     static juce::PropertiesFile::Options makeOptions();
 
-    // The largest settings file read. The keys in use take a few kilobytes at most.
+    // The largest settings file read and written. The keys in use take a few kilobytes at most.
     static constexpr juce::int64 maxFileBytes = 64 * 1024;
 
     // The keys and values of a settings file; `problem` says why the file cannot be read as

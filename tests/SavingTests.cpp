@@ -2,11 +2,13 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <map>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -103,6 +105,67 @@ bool listedEverywhere (ChooserFixture& f, const juce::File& file)
         inMenu = inMenu || f.chooser.getPresetPathForItem (id) == file.getFullPathName();
     return stepList.contains (file) && inBrowser && inMenu;
 }
+
+// Holds a lock file as another process would: through a file description of its own.
+class HeldLock
+{
+public:
+    explicit HeldLock (const juce::File& file)
+        : descriptor (::open (file.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0644))
+    {
+        locked = descriptor >= 0 && ::flock (descriptor, LOCK_EX | LOCK_NB) == 0;
+    }
+    ~HeldLock() { release(); }
+
+    void release()
+    {
+        if (descriptor >= 0)
+            ::close (descriptor);
+        descriptor = -1;
+    }
+
+    bool locked = false;
+
+private:
+    int descriptor;
+};
+
+void ignoreSignal (int) {}
+
+// Interrupts the calling thread with a signal every 100 microseconds while it lives, so that its
+// sleeps end long before the time they asked for (nanosleep returns early on a signal).
+class SleepInterrupter
+{
+public:
+    SleepInterrupter() : target (pthread_self())
+    {
+        struct sigaction action = {};
+        action.sa_handler = ignoreSignal;
+        sigemptyset (&action.sa_mask);
+        sigaction (SIGUSR1, &action, &previous);
+        thread = std::thread ([this]
+        {
+            while (! finished)
+            {
+                pthread_kill (target, SIGUSR1);
+                std::this_thread::sleep_for (std::chrono::microseconds (100));
+            }
+        });
+    }
+
+    ~SleepInterrupter()
+    {
+        finished = true;
+        thread.join();
+        sigaction (SIGUSR1, &previous, nullptr);
+    }
+
+private:
+    pthread_t target;
+    struct sigaction previous = {};
+    std::atomic<bool> finished { false };
+    std::thread thread;
+};
 } // namespace
 
 // A write that fails part way (the disk filling up), or at once, leaves the old file byte for
@@ -217,6 +280,46 @@ TEST (SafeWrites, FailedOrKilledInstallsStartAgain)
     EXPECT_EQ (files.size(), 339);
     for (const auto& file : files)
         ASSERT_NE (ProgramXml::programOf (juce::parseXML (file).get()), nullptr) << file.getFullPathName();
+}
+
+// An install that finds another instance's install lock held (a host frozen part way through an
+// install) waits for it the given time by the clock, whatever its sleeps do, then gives up with
+// the reason and leaves no preset folder; the next try, with the lock free, installs.
+TEST (SafeWrites, AnInstallWaitsForAHeldLockItsTimeByTheClock)
+{
+    useEmptyHome();
+    PluginSettings settings;
+    const juce::File folder (settings.getPresetDirectory());
+    const auto bank = juce::parseXML ("<orv><programs><program programname=\"Default\" category=\"\"/>"
+                                      "<program programname=\"One\" category=\"Bass\"/></programs></orv>");
+    ASSERT_NE (bank, nullptr);
+
+    ASSERT_TRUE (settings.getSettingsFile().getParentDirectory().createDirectory().wasOk());
+    HeldLock other (settings.getSettingsFile().getSiblingFile (".ORV-Q-7.install.lock"));
+    ASSERT_TRUE (other.locked);
+
+    constexpr int waitMs = 200;
+    const auto start = std::chrono::steady_clock::now();
+    juce::Result result = juce::Result::ok();
+    {
+        const SleepInterrupter interrupter;
+        result = settings.writeFactoryPresets (*bank, waitMs);
+    }
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now() - start);
+
+    EXPECT_TRUE (result.failed());
+    EXPECT_TRUE (result.getErrorMessage().contains ("another instance has been installing the factory presets"))
+        << result.getErrorMessage();
+    EXPECT_GE (waited.count(), waitMs);
+    EXPECT_LT (waited.count(), waitMs + 1500);
+    EXPECT_FALSE (folder.exists());
+    EXPECT_FALSE (PluginSettings::installFolderFor (folder).exists());
+
+    other.release();
+    const auto later = settings.writeFactoryPresets (*bank, waitMs);
+    EXPECT_TRUE (later.wasOk()) << later.getErrorMessage();
+    EXPECT_TRUE (folder.getChildFile ("Default.pq7k").existsAsFile());
+    EXPECT_TRUE (folder.getChildFile ("Bass/One.pq7k").existsAsFile());
 }
 
 // A name typed into the save dialog that fits the file system is saved, however close to the

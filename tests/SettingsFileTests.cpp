@@ -111,6 +111,7 @@ TEST (SettingsFile, WhatIsReadAndWhatStaysOnDisk)
         const char* what;
         std::function<void (const juce::File&)> make;
         bool readable;
+        const char* reason = nullptr; // the start of the reason the alert gives, where checked
     };
     const Case cases[] = {
         { "well-formed", [&] (const juce::File& f) { f.replaceWithText (settingsDocument (stored)); }, true },
@@ -121,7 +122,7 @@ TEST (SettingsFile, WhatIsReadAndWhatStaysOnDisk)
               f.replaceWithText (
                   settingsDocument (stored + "  <VALUE name=\"presetDirectory\" val=\"/home/me/Rock & Roll/\"/>\n"));
           },
-          false },
+          false, "it is not a well-formed XML document" },
         { "one Latin-1 byte",
           [&] (const juce::File& f)
           {
@@ -141,6 +142,10 @@ TEST (SettingsFile, WhatIsReadAndWhatStaysOnDisk)
           },
           false },
         { "a named pipe", [] (const juce::File& f) { ::mkfifo (f.getFullPathName().toRawUTF8(), 0600); }, false },
+        // the document and its value are two levels
+        { "nested 33 levels deep",
+          [&] (const juce::File& f) { f.replaceWithText (settingsDocument (stored + nested (31))); }, false,
+          "it is nested deeper than 32 levels" },
         // within the size limit, and (the plug-in crashed on this one) over it
         { "nested 8,000 levels deep",
           [&] (const juce::File& f) { f.replaceWithText (settingsDocument (stored + nested (8000))); }, false },
@@ -155,6 +160,15 @@ TEST (SettingsFile, WhatIsReadAndWhatStaysOnDisk)
               f.replaceWithText (settingsDocument (values));
           },
           false },
+        { "a value with 1,561 attributes",
+          [&] (const juce::File& f)
+          {
+              f.replaceWithText (settingsDocument (
+                  stored + "<VALUE name=\"x\"" + juce::String::repeatedString (" u=\"0\"", 1560) + "/>\n"));
+          },
+          false, "it has an element with more than 1560 attributes" },
+        { "another document", [] (const juce::File& f) { f.replaceWithText ("<orv><programs/></orv>"); }, false,
+          "it is not a settings document" },
     };
 
     for (const auto& c : cases)
@@ -202,6 +216,11 @@ TEST (SettingsFile, WhatIsReadAndWhatStaysOnDisk)
             EXPECT_TRUE (dialogs.errors.front().message.startsWith (file.getFullPathName()
                                                                     + ": the settings file cannot be read"))
                 << dialogs.errors.front().message;
+            if (c.reason != nullptr)
+            {
+                EXPECT_TRUE (dialogs.errors.front().message.contains ("cannot be read (" + juce::String (c.reason)))
+                    << dialogs.errors.front().message;
+            }
             // the new value holds in this instance meanwhile
             EXPECT_TRUE (core.midiOutputDisabled.load());
 
@@ -215,6 +234,49 @@ TEST (SettingsFile, WhatIsReadAndWhatStaysOnDisk)
         }
         watchdog.finished = true;
     }
+}
+
+// A settings file at the size limit is read; a change that would make it larger than the limit
+// (here by writing it indented, as the framework's format is) is refused with the reason and
+// leaves the file byte for byte, so the next start still reads every key.
+TEST (SettingsFile, ASaveNeverWritesAFileTheReaderRefuses)
+{
+    useEmptyHome();
+    constexpr int keys = 2300;
+    constexpr int fileBytes = 64977;
+    const auto file = PluginSettings::makeOptions().getDefaultFile();
+    ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
+
+    // one line, no indentation; the first value fills the file to its size
+    const auto document = [] (size_t fill)
+    {
+        std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><PROPERTIES>";
+        for (int i = 0; i < keys; ++i)
+            text += "<VALUE name=\"k" + std::to_string (i) + "\" val=\"" + std::string (i == 0 ? fill : 0, 'x') + "\"/>";
+        return text + "</PROPERTIES>";
+    };
+    const auto compact = document ((size_t) fileBytes - document (0).size());
+    ASSERT_EQ ((int) compact.size(), fileBytes);
+    ASSERT_LE ((juce::int64) compact.size(), PluginSettings::maxFileBytes);
+    ASSERT_TRUE (file.replaceWithData (compact.data(), compact.size()));
+
+    PluginSettings settings;
+    EXPECT_EQ (settings.getFile().getAllProperties().size(), keys);
+
+    for (const auto& [key, value] : { std::pair { "k7", "changed" }, std::pair { "scale", "1.5" } })
+    {
+        SCOPED_TRACE (key);
+        const auto saved = settings.set (key, value);
+        EXPECT_TRUE (saved.failed());
+        EXPECT_TRUE (saved.getErrorMessage().startsWith (file.getFullPathName() + ": "));
+        EXPECT_TRUE (saved.getErrorMessage().contains ("larger than 64 KB")) << saved.getErrorMessage();
+        EXPECT_EQ (onDisk (file).bytes, compact);
+        EXPECT_EQ (settings.getFile().getValue (key), value); // held in this instance meanwhile
+    }
+
+    // the next start
+    EXPECT_EQ (PluginSettings::readFile (file).problem, "");
+    EXPECT_EQ (PluginSettings::readFile (file).values.size(), keys);
 }
 
 // What the file holds when a setting is made decides whether it is written, not what this

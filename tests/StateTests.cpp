@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <string>
 #include <thread>
 
 #include "ProgramFixtures.h"
+#include "TestHome.h"
 #include "params/ParamIds.h"
 #include "params/ProgramXml.h"
+#include "processor/PresetFiles.h"
 
 using namespace orvtest;
 
@@ -28,6 +32,56 @@ void makeDistinct (OrvCore& core)
     core.params->midiMap.set (7, "mastervolume");
     core.params->midiMap.set (74, "paramfiltercutoff2");
     core.params->programName.set ("Saved Sound");
+}
+
+// Elements nested `levels` deep.
+juce::String nestedIn (int levels)
+{
+    return juce::String::repeatedString ("<a>", levels) + juce::String::repeatedString ("</a>", levels);
+}
+
+// A program whose element has `count` attributes, mastervolume and then names no program uses,
+// followed by `elements` elements with `count` such attributes each (none of their names used
+// before).
+std::string programWithAttributes (int count, int elements = 0)
+{
+    std::string text = "<orv><programs><program mastervolume=\"0.9\"";
+    int name = 0;
+    for (int i = 1; i < count; ++i)
+        text += " u" + std::to_string (++name) + "=\"0\"";
+    text += ">";
+    for (int e = 0; e < elements; ++e)
+    {
+        text += "<e";
+        for (int i = 0; i < count; ++i)
+            text += " u" + std::to_string (++name) + "=\"0\"";
+        text += "/>";
+    }
+    return text + "</program></programs></orv>";
+}
+
+// An element "a" holding `count` elements, each with a name of its own.
+juce::String elementsNamedApart (int count)
+{
+    juce::String text ("<a>");
+    for (int i = 0; i < count; ++i)
+        text << "<e" << i << "/>";
+    return text + "</a>";
+}
+
+juce::MemoryBlock stateBlockOf (const std::string& text)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt (0x21324356); // "VC2!"
+    out.writeInt ((int) text.size() + 1);
+    out.write (text.data(), text.size());
+    out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
+double secondsSince (std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
 }
 } // namespace
 
@@ -188,6 +242,68 @@ TEST (State, BlocksThatAreNotTheFrameworksXmlChangeNothing)
     const auto longCount = blockWith (magic, 1000000, goodText);
     core.setStateInformation (longCount.getData(), (int) longCount.getSize());
     EXPECT_FLOAT_EQ (valueOf (core, "paramfiltercutoff1"), 0.1f);
+}
+
+// What the reader accepts up to each limit, and the reason it gives past one.
+TEST (State, RefusalsSayWhy)
+{
+    struct Case
+    {
+        const char* what;
+        juce::String text;
+        const char* problem; // empty: accepted
+    };
+    const Case cases[] = {
+        { "nested 32 levels", nestedIn (32), "" },
+        { "nested 33 levels", nestedIn (33), "is nested deeper than 32 levels" },
+        { "nested 33,000 levels", nestedIn (33000), "is nested deeper than 32 levels" },
+        { "1,560 attributes", programWithAttributes (1560), "" },
+        { "1,561 attributes", programWithAttributes (1561),
+          "has an element with more than 1560 attributes, ten times the parameters of a program" },
+        // orv, programs, program, e and attributes
+        { "3,120 names", programWithAttributes (1558, 1), "" },
+        { "3,122 names", programWithAttributes (1559, 1),
+          "uses more than 3120 different names of elements and attributes, which no program does" },
+        { "3,121 names of elements", elementsNamedApart (3120),
+          "uses more than 3120 different names of elements and attributes, which no program does" },
+        { "cut short", nestedIn (3).dropLastCharacters (1), "is not a well-formed XML document" },
+        { "over 4 MB", "<a>" + juce::String::repeatedString ("x", ProgramXml::maxDocumentBytes) + "</a>",
+          "is larger than 4 MB" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        juce::String problem = "not set";
+        const auto document = ProgramXml::parse (c.text, problem);
+        EXPECT_EQ (problem, c.problem);
+        EXPECT_EQ (document != nullptr, juce::String (c.problem).isEmpty());
+        EXPECT_EQ (ProgramXml::parse (c.text) != nullptr, document != nullptr);
+    }
+}
+
+// A 4 MB preset of 300,000 attributes is no program, whether its program element holds them or
+// two hundred elements share them: the preset reader and the host state reader refuse it at once
+// (the framework's parser took seconds on it) and the program stays as it was.
+TEST (State, ProgramsOfAttributesByTheHundredThousandAreRefusedAtOnce)
+{
+    const auto home = useFreshHome();
+    OrvCore core;
+    for (const auto& text : { programWithAttributes (300000), programWithAttributes (1500, 199) })
+    {
+        ASSERT_GT (text.size(), 3u * 1024 * 1024);
+        ASSERT_LE (text.size(), (size_t) ProgramXml::maxDocumentBytes);
+        const auto preset = home.getChildFile ("Wide.pq7k");
+        ASSERT_TRUE (preset.replaceWithData (text.data(), text.size()));
+        const auto block = stateBlockOf (text);
+
+        const auto start = std::chrono::steady_clock::now();
+        core.setStateInformation (block.getData(), (int) block.getSize());
+        PresetFiles::load (preset, core);
+        EXPECT_EQ (valueOf (core, ParamIds::masterVolume), 0.5f);
+        EXPECT_EQ (core.params->programName.get(), "Startup");
+        EXPECT_EQ (ProgramXml::fromStateBlock (block.getData(), (int) block.getSize()), nullptr);
+        EXPECT_LT (secondsSince (start), 2.0);
+    }
 }
 
 TEST (State, HostRestoreAppliesWhileMidiLearnIsOn)

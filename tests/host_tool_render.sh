@@ -164,6 +164,11 @@ echo "not midi" > "$work/bad.mid"
 echo '<foo bar="1"/>' > "$work/foo.pq7k"
 echo '<xml' > "$work/cut.pq7k"
 echo '<orv><programs/></orv>' > "$work/empty.pq7k"
+# well-formed, but nested 33 levels deep; a program element with 300,000 attributes (3.6 MB)
+{ printf '<orv><programs><program>'; printf '<a>%.0s' $(seq 30); printf '</a>%.0s' $(seq 30)
+  printf '</program></programs></orv>'; } > "$work/deep.pq7k"
+awk 'BEGIN { printf "<orv><programs><program"; for (i = 0; i < 300000; i++) printf " u%d=\"0\"", i
+             print "/></programs></orv>" }' > "$work/wide.pq7k"
 # Inputs that are not regular preset files: a pipe nobody writes into, a link to an endless device,
 # and a sparse file far above the 4 MB a program may have. Each is refused at once, unread.
 mkfifo "$work/pipe.pq7k"
@@ -233,6 +238,8 @@ fails 1 "the MIDI file lasts 100663.3 s, more than the 86400 s a render may have
 fails 1 "no such preset file: $work/none.pq7k" --out "$work/keep.wav" --preset "$work/none.pq7k"
 fails 1 "the preset file is not a well-formed XML document" --out "$work/keep.wav" --preset "$work/bad.mid"
 fails 1 "the preset file is not a well-formed XML document" --out "$work/keep.wav" --preset "$work/cut.pq7k"
+fails 1 "the preset file is nested deeper than 32 levels: $work/deep.pq7k" --out "$work/keep.wav" --preset "$work/deep.pq7k"
+fails 1 "the preset file has an element with more than 1560 attributes" --out "$work/keep.wav" --preset "$work/wide.pq7k"
 fails 1 "not an ORV-Q-7 program (its root element is <foo>, not <orv>)" --out "$work/keep.wav" --preset "$work/foo.pq7k"
 fails 1 "not an ORV-Q-7 program (its <orv> holds no <programs> with a program in it)" \
   --out "$work/keep.wav" --preset "$work/empty.pq7k"

@@ -284,10 +284,10 @@ bool loadPresetBlock (const juce::String& path, juce::MemoryBlock& block, juce::
                 + " MB or not UTF-8 text: " + file.getFullPathName();
         return false;
     }
-    const auto xml = ProgramXml::parse (text);
+    const auto xml = ProgramXml::parse (text, error);
     if (xml == nullptr)
     {
-        error = "the preset file is not a well-formed XML document: " + file.getFullPathName();
+        error = "the preset file " + error + ": " + file.getFullPathName();
         return false;
     }
     if (ProgramXml::programOf (xml.get()) == nullptr)
