@@ -313,12 +313,18 @@ TEST (HostMidiPipe, ReadsUntilTheWriterClosesAndGivesUpWithoutOne)
 
         juce::MidiMessageSequence read;
         juce::String error;
+        // The short wait is the one that runs out; where a writer comes, a long one keeps a slow
+        // start of its thread on a busy machine from looking like no writer.
+        const auto wait = std::chrono::milliseconds (c.writer == Writer::none ? 200 : 20000);
         const auto start = std::chrono::steady_clock::now();
-        const bool ok = MidiPhrase::readFile (pipe, read, error, std::chrono::milliseconds (200));
+        const bool ok = MidiPhrase::readFile (pipe, read, error, wait);
         const auto took = std::chrono::steady_clock::now() - start;
         writer.join();
 
-        EXPECT_LT (took, std::chrono::seconds (5)) << c.name;
+        if (c.writer == Writer::none)
+        {
+            EXPECT_LT (took, std::chrono::seconds (5)) << c.name;
+        }
         if (c.error == nullptr)
         {
             EXPECT_TRUE (ok) << c.name << ": " << error;

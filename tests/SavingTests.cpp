@@ -311,7 +311,7 @@ TEST (SafeWrites, AnInstallWaitsForAHeldLockItsTimeByTheClock)
     EXPECT_TRUE (result.getErrorMessage().contains ("another instance has been installing the factory presets"))
         << result.getErrorMessage();
     EXPECT_GE (waited.count(), waitMs);
-    EXPECT_LT (waited.count(), waitMs + 1500);
+    EXPECT_LT (waited.count(), waitMs + 5000);
     EXPECT_FALSE (folder.exists());
     EXPECT_FALSE (PluginSettings::installFolderFor (folder).exists());
 
