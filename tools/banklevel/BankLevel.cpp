@@ -1,20 +1,31 @@
 // orv_bank_level: integrated loudness (ITU-R BS.1770) and true peak of every factory program.
 //
 // The bank is installed as a first start installs it (into a temporary home), and every preset
-// file is loaded into a new processor and played with the host tool's built-in phrase, all four
-// bars of it, as a user's first render plays it. Programs whose arpeggiator is on are played a
-// held chord as well (the phrase's notes keep restarting the pattern), and the louder of the two
-// counts, with the higher true peak of both. The main output pair is measured with libebur128.
+// file is loaded into a new processor, as the host tool's render loads it, and played with the
+// host tool's built-in phrase, all four bars of it, as a user's first render plays it. Programs
+// whose arpeggiator is on are played a held chord as well (the phrase's notes keep restarting the
+// pattern), and the louder of the two counts, with the higher true peak of both. The main output
+// pair is measured with libebur128.
 //
-//   orv_bank_level [--jobs N] [--check] [--table FILE [--update]]
-//     prints every program's figures and the bank's spread;
-//     --check    exits 1 when a program lies more than 3 LU from the bank's median or its true
-//                peak is above -1 dBTP, listing those programs (programs that the level table
-//                lists as exceptions are held to their own figure instead);
+// Start phases, noise and the like come from the processor's random source, and some programs'
+// levels depend on them, so every program is measured over one or more draws of it. The first draw
+// is the host tool's render exactly: the random source as a new host-tool process has it when it
+// loads the plug-in, and the phrase's controllers delivered as its VST3 host delivers them. The
+// other draws seed the random source with other values and deliver MIDI at its exact sample
+// positions, as a sequencer track does.
+//
+//   orv_bank_level [--jobs N] [--draws N] [--check] [--table FILE [--update]]
+//     prints every program's figures (the median loudness of its draws, their range and the
+//     highest true peak of any draw) and the bank's spread;
+//     --draws    how many draws every program is measured over (1 to 64; default 1, and 8 with
+//                --update);
+//     --check    exits 1 when a program's median draw lies more than 3 LU from the bank's median
+//                or a draw's true peak is above -1 dBTP, listing those programs (programs that the
+//                level table lists as exceptions are held to their own figure instead);
 //     --table    the level table that tools/make_factory_bank.py reads;
-//     --update   adds to it the corrections that bring every program to the target loudness, as
-//                far as its peak allows; regenerate the bank, rebuild and measure again until
-//                the targets hold.
+//     --update   adds to it the corrections that bring every program's median draw to the target
+//                loudness, as far as the highest peak of its draws allows; regenerate the bank,
+//                rebuild and measure again until the targets hold.
 //   orv_bank_level --wheels [--jobs N]
 //     holds C4 on every program with the wheels at rest, full pitch bend and full modulation
 //     wheel, and lists how much each wheel changes the sound (exits 1 when one does not).
@@ -28,7 +39,6 @@
 #include "engine/OrvRandom.h"
 #include "params/Params.h"
 #include "processor/OrvCore.h"
-#include "processor/PresetFiles.h"
 #include "tests/TestHome.h"
 #include "tools/orvhost/MidiPhrase.h"
 
@@ -52,13 +62,19 @@ constexpr double chordSeconds = 4.0;
 constexpr double tailSeconds = 1.0;
 constexpr double targetLufs = -20.0;       // where the level table puts every program
 constexpr double maxTruePeakDb = -1.0;     // no program above this at its phrase
-constexpr double peakHeadroomDb = 1.5;     // what the table keeps below that for safety
+// What the table keeps below that, under the highest peak of the draws measured, for the draws not
+// measured: on this bank a ninth draw peaks above the highest of eight for about one program in
+// nine, and by less than 1.5 dB in 98 % of those.
+constexpr double peakHeadroomDb = 1.5;
+constexpr int updateDraws = 8;             // draws per program when the table is updated
+constexpr int maxDraws = 64;
 constexpr double allowedSpreadLu = 3.0;
 constexpr double minWheelChangeDb = -30.0; // a wheel at full changes the held note at least this much
 
 struct Measurement
 {
     int index = 0;
+    int draw = 0; // counted from 0, the host tool's draw
     double lufs = -HUGE_VAL;
     double truePeakDb = -HUGE_VAL;
     juce::String program; // path below the preset folder, without extension
@@ -103,16 +119,67 @@ juce::MidiMessageSequence heldChord()
     return seq;
 }
 
-// A new processor, from the same random seed every time, with the program loaded and ready to play.
-std::unique_ptr<OrvCore> processorWith (const juce::File& file)
+// The random source's state when the host tool makes the processor it renders with: a new process
+// starts the source at 1, and the plug-in scan before the load makes (and drops) one processor.
+uint32_t hostToolSeed()
 {
-    OrvRandom::setSeed (12345u);
+    static const uint32_t seed = []
+    {
+        OrvRandom::setSeed (1u);
+        {
+            OrvCore scanned;
+        }
+        return OrvRandom::state().load();
+    }();
+    return seed;
+}
+
+// Where the random source starts for a draw (counted from 0): the host tool's state for draw 0,
+// the seed the meter used before it measured several draws for draw 1, and seeds far apart from
+// that for the others (nearby seeds give nearly the same first values).
+uint32_t seedOf (int draw)
+{
+    return draw == 0 ? hostToolSeed() : 12345u + (uint32_t) (draw - 1) * 0x9E3779B9u;
+}
+
+// A new processor, from the draw's random state, with the program loaded as the host tool loads a
+// preset (prepared first, then its state set), ready to play.
+std::unique_ptr<OrvCore> processorWith (const juce::File& file, int draw)
+{
+    OrvRandom::setSeed (seedOf (draw));
     auto core = std::make_unique<OrvCore>();
     core->setRateAndBufferSizeDetails (sampleRate, blockSize);
     core->prepareToPlay (sampleRate, blockSize);
-    PresetFiles::load (file, *core);
-    core->prepareToPlay (sampleRate, blockSize);
+    if (auto xml = juce::parseXML (file))
+    {
+        juce::MemoryBlock state;
+        juce::AudioProcessor::copyXmlToBinary (*xml, state);
+        core->setStateInformation (state.getData(), (int) state.getSize());
+    }
     return core;
+}
+
+// The host tool hands the plug-in controllers (pedal, pitch wheel) through the framework's VST3
+// host, which turns them into parameter changes: each arrives at the start of its block, only the
+// last of a block counts, and the value goes through a float on the way. Returns false for other
+// messages, which keep their position. `controllers` holds the block's, by channel and number.
+bool addAsHostToolDelivers (const juce::MidiMessage& message, std::map<int, juce::MidiMessage>& controllers)
+{
+    const int channel = message.getChannel();
+    if (message.isController())
+    {
+        const double value = (float) (message.getControllerValue() / 127.0);
+        controllers[channel * 256 + message.getControllerNumber()] =
+            juce::MidiMessage::controllerEvent (channel, message.getControllerNumber(), juce::jlimit (0, 127, (int) (value * 128.0)));
+        return true;
+    }
+    if (message.isPitchWheel())
+    {
+        const double value = (float) (message.getPitchWheelValue() / 16383.0);
+        controllers[channel * 256 + 128] = juce::MidiMessage::pitchWheel (channel, juce::jlimit (0, 0x3fff, (int) (value * 0x4000)));
+        return true;
+    }
+    return false;
 }
 
 struct Level
@@ -122,8 +189,8 @@ struct Level
 };
 
 // Plays the sequence's first `seconds` and a tail after them on the processor, and measures the
-// main output pair.
-Level play (OrvCore& core, const juce::MidiMessageSequence& sequence, double seconds)
+// main output pair. With `asHostTool` the controllers arrive as the host tool delivers them.
+Level play (OrvCore& core, const juce::MidiMessageSequence& sequence, double seconds, bool asHostTool)
 {
     Level level;
     const int channels = std::max (2, core.getTotalNumOutputChannels());
@@ -143,7 +210,8 @@ Level play (OrvCore& core, const juce::MidiMessageSequence& sequence, double sec
     int next = 0;
     for (int64_t position = 0; position < total; position += blockSize)
     {
-        juce::MidiBuffer midi;
+        juce::MidiBuffer midi, others;
+        std::map<int, juce::MidiMessage> controllers;
         for (; next < sequence.getNumEvents(); ++next)
         {
             const auto& message = sequence.getEventPointer (next)->message;
@@ -155,8 +223,14 @@ Level play (OrvCore& core, const juce::MidiMessageSequence& sequence, double sec
             const auto at = (int64_t) std::llround (message.getTimeStamp() * sampleRate);
             if (at >= position + blockSize)
                 break;
-            midi.addEvent (message, (int) std::max<int64_t> (0, at - position));
+            if (! asHostTool || ! addAsHostToolDelivers (message, controllers))
+                others.addEvent (message, (int) std::max<int64_t> (0, at - position));
         }
+        // The controllers at the block's start come before the notes there, as the VST3 adapter
+        // adds them.
+        for (const auto& [key, message] : controllers)
+            midi.addEvent (message, 0);
+        midi.addEvents (others, 0, -1, 0);
         buffer.clear();
         core.processBlock (buffer, midi);
         for (int i = 0; i < blockSize; ++i)
@@ -183,23 +257,24 @@ Level play (OrvCore& core, const juce::MidiMessageSequence& sequence, double sec
     return level;
 }
 
-Measurement measure (const juce::File& file, int index)
+Measurement measure (const juce::File& file, int index, int draw)
 {
     Measurement m;
     m.index = index;
+    m.draw = draw;
     m.program = programKey (file);
 
-    auto core = processorWith (file);
+    auto core = processorWith (file, draw);
     const bool arp = arpeggiatorOn (*core);
     // The whole phrase: its last events (pedal up, wheel centred) end its fourth bar.
     const auto builtIn = MidiPhrase::builtIn();
-    const auto phrase = play (*core, builtIn, builtIn.getEndTime());
+    const auto phrase = play (*core, builtIn, builtIn.getEndTime(), draw == 0);
     m.phrase = "phrase";
     m.lufs = phrase.lufs;
     m.truePeakDb = phrase.truePeakDb;
     if (arp)
     {
-        const auto chord = play (*processorWith (file), heldChord(), chordSeconds);
+        const auto chord = play (*processorWith (file, draw), heldChord(), chordSeconds, draw == 0);
         if (chord.lufs > phrase.lufs)
         {
             m.phrase = "chord";
@@ -213,7 +288,7 @@ Measurement measure (const juce::File& file, int index)
 // C4 held for a second and a half on a new processor with the wheels where given (normalised).
 std::vector<float> heldNote (const juce::File& file, float pitchWheel, float modWheel)
 {
-    auto core = processorWith (file);
+    auto core = processorWith (file, 1); // any draw does: the renders are compared with each other
     core->params->getParameter ("pitchwheel")->setValueNotifyingHost (pitchWheel);
     core->params->getParameter ("modulationwheel")->setValueNotifyingHost (modWheel);
 
@@ -264,31 +339,46 @@ int wheelsShard (int first, int step)
     return 0;
 }
 
-// Child mode: measures every step-th installed program from first on, one line each.
-int measureShard (int first, int step)
+// Child mode: measures every step-th installed program from first on over the first `draws`
+// draws, one line each.
+int measureShard (int first, int step, int draws)
 {
     const auto files = installedPrograms();
     for (int i = first; i < files.size(); i += step)
-    {
-        const auto m = measure (files.getReference (i), i);
-        std::printf ("M\t%d\t%.3f\t%.3f\t%s\t%s\n", m.index, m.lufs, m.truePeakDb, m.phrase.toRawUTF8(), m.program.toRawUTF8());
-        std::fflush (stdout);
-    }
+        for (int draw = 0; draw < draws; ++draw)
+        {
+            const auto m = measure (files.getReference (i), i, draw);
+            std::printf ("M\t%d\t%d\t%.3f\t%.3f\t%s\t%s\n", m.index, m.draw, m.lufs, m.truePeakDb, m.phrase.toRawUTF8(),
+                         m.program.toRawUTF8());
+            std::fflush (stdout);
+        }
     return 0;
 }
 
 bool parseLine (const juce::String& line, Measurement& m)
 {
     auto fields = juce::StringArray::fromTokens (line, "\t", "");
-    if (fields.size() != 6 || fields[0] != "M")
+    if (fields.size() != 7 || fields[0] != "M")
         return false;
     m.index = fields[1].getIntValue();
-    m.lufs = fields[2].getDoubleValue();
-    m.truePeakDb = fields[3].getDoubleValue();
-    m.phrase = fields[4];
-    m.program = fields[5];
+    m.draw = fields[2].getIntValue();
+    m.lufs = fields[3].getDoubleValue();
+    m.truePeakDb = fields[4].getDoubleValue();
+    m.phrase = fields[5];
+    m.program = fields[6];
     return std::isfinite (m.lufs);
 }
+
+// A program's figures over its draws: the median loudness, the range, the highest true peak.
+struct Program
+{
+    int index = 0;
+    juce::String key;
+    juce::String phrase; // of the host tool's draw
+    std::vector<double> loudness;
+    double medianLufs = 0.0, lowestLufs = HUGE_VAL, highestLufs = -HUGE_VAL;
+    double truePeakDb = -HUGE_VAL;
+};
 
 // The level table: one line per program, "<correction in dB>\t<program>"; a line
 // "exception\t<LUFS>\t<program>" holds a program to its own loudness instead of the bank's.
@@ -339,9 +429,36 @@ double median (std::vector<double> values)
     return n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
 }
 
+// Gathers the draws' lines by program; empty unless every program has all its draws.
+std::vector<Program> byProgram (const std::vector<Measurement>& results, int count, int draws)
+{
+    std::vector<Program> programs ((size_t) count);
+    std::vector<int> seen ((size_t) count, 0);
+    for (const auto& m : results)
+    {
+        if (m.index < 0 || m.index >= count || m.draw < 0 || m.draw >= draws)
+            return {};
+        auto& p = programs[(size_t) m.index];
+        ++seen[(size_t) m.index];
+        p.index = m.index;
+        p.key = m.program;
+        if (m.draw == 0)
+            p.phrase = m.phrase;
+        p.loudness.push_back (m.lufs);
+        p.lowestLufs = std::min (p.lowestLufs, m.lufs);
+        p.highestLufs = std::max (p.highestLufs, m.lufs);
+        p.truePeakDb = std::max (p.truePeakDb, m.truePeakDb);
+    }
+    for (auto& p : programs)
+        p.medianLufs = median (p.loudness);
+    if (std::any_of (seen.begin(), seen.end(), [draws] (int n) { return n != draws; }))
+        return {};
+    return programs;
+}
+
 int run (const juce::StringArray& args)
 {
-    int jobs = 2;
+    int jobs = 2, draws = 0;
     bool check = false, update = false, wheels = false;
     juce::File table;
     for (int i = 0; i < args.size(); ++i)
@@ -354,14 +471,20 @@ int run (const juce::StringArray& args)
             update = true;
         else if (args[i] == "--jobs" && i + 1 < args.size())
             jobs = juce::jlimit (1, 16, args[++i].getIntValue());
+        else if (args[i] == "--draws" && i + 1 < args.size() && args[i + 1].containsOnly ("0123456789")
+                 && args[i + 1].getIntValue() >= 1 && args[i + 1].getIntValue() <= maxDraws)
+            draws = args[++i].getIntValue();
         else if (args[i] == "--table" && i + 1 < args.size())
             table = juce::File::getCurrentWorkingDirectory().getChildFile (args[++i]);
         else
         {
-            std::cerr << "usage: orv_bank_level [--jobs N] [--check] [--table FILE [--update]]\n";
+            std::cerr << "usage: orv_bank_level [--jobs N] [--draws 1-" << maxDraws << "] [--check] [--table FILE [--update]]\n"
+                         "       orv_bank_level --wheels [--jobs N]\n";
             return 2;
         }
     }
+    if (draws == 0)
+        draws = update ? updateDraws : 1;
 
     // A first start in an empty home installs the bank; the measuring processes share that home.
     // Several meters may run at once (the bank's tests do): each makes a home of its own.
@@ -376,7 +499,10 @@ int run (const juce::StringArray& args)
     for (int j = 0; j < jobs; ++j)
     {
         auto child = std::make_unique<juce::ChildProcess>();
-        if (! child->start (juce::StringArray { self, wheels ? "--wheels-of" : "--measure", juce::String (j), juce::String (jobs) }, juce::ChildProcess::wantStdOut))
+        juce::StringArray command { self, wheels ? "--wheels-of" : "--measure", juce::String (j), juce::String (jobs) };
+        if (! wheels)
+            command.add (juce::String (draws));
+        if (! child->start (command, juce::ChildProcess::wantStdOut))
         {
             std::cerr << "cannot start a measuring process\n";
             return 1;
@@ -417,10 +543,10 @@ int run (const juce::StringArray& args)
         }
     }
     home.deleteRecursively();
-    std::sort (results.begin(), results.end(), [] (auto& a, auto& b) { return a.index < b.index; });
-    if ((int) results.size() != count || count == 0)
+    const auto programs = byProgram (results, count, draws);
+    if (programs.empty() || count == 0)
     {
-        std::cerr << "measured " << results.size() << " of " << count << " programs\n";
+        std::cerr << "measured " << results.size() << " of " << count * draws << " programs' draws\n";
         return 1;
     }
 
@@ -429,40 +555,50 @@ int run (const juce::StringArray& args)
         levels.read (table);
 
     std::vector<double> loudness;
-    for (const auto& m : results)
-        if (levels.exceptions.count (m.program) == 0)
-            loudness.push_back (m.lufs);
+    for (const auto& p : programs)
+        if (levels.exceptions.count (p.key) == 0)
+            loudness.push_back (p.medianLufs);
     const double bankMedian = median (loudness);
-    double lowest = HUGE_VAL, highest = -HUGE_VAL;
-    int outside = 0, hot = 0, clipping = 0;
+    double lowest = HUGE_VAL, highest = -HUGE_VAL, highestPeak = -HUGE_VAL;
+    juce::String loudestPeak;
+    int outside = 0, outsideInADraw = 0, hot = 0, clipping = 0;
     std::ostringstream outliers;
-    for (const auto& m : results)
+    for (const auto& p : programs)
     {
-        const auto exception = levels.exceptions.find (m.program);
+        const auto exception = levels.exceptions.find (p.key);
         const double reference = exception != levels.exceptions.end() ? exception->second : bankMedian;
-        std::printf ("%4d  %7.2f LUFS  %6.2f dBTP  %-6s  %s\n", m.index, m.lufs, m.truePeakDb, m.phrase.toRawUTF8(), m.program.toRawUTF8());
-        lowest = std::min (lowest, m.lufs);
-        highest = std::max (highest, m.lufs);
-        const bool far = std::abs (m.lufs - reference) > allowedSpreadLu;
+        std::printf ("%4d  %7.2f LUFS (%7.2f to %7.2f)  %6.2f dBTP  %-6s  %s\n", p.index, p.medianLufs, p.lowestLufs,
+                     p.highestLufs, p.truePeakDb, p.phrase.toRawUTF8(), p.key.toRawUTF8());
+        lowest = std::min (lowest, p.lowestLufs);
+        highest = std::max (highest, p.highestLufs);
+        if (p.truePeakDb > highestPeak)
+        {
+            highestPeak = p.truePeakDb;
+            loudestPeak = p.key;
+        }
+        const bool far = std::abs (p.medianLufs - reference) > allowedSpreadLu;
         outside += far ? 1 : 0;
-        hot += m.truePeakDb > maxTruePeakDb ? 1 : 0;
-        clipping += m.truePeakDb > 0.0 ? 1 : 0;
-        if (far || m.truePeakDb > maxTruePeakDb)
-            outliers << "  " << m.program << ": " << juce::String (m.lufs, 2) << " LUFS ("
-                     << juce::String (m.lufs - reference, 2) << " LU from " << juce::String (reference, 2) << "), true peak "
-                     << juce::String (m.truePeakDb, 2) << " dBTP\n";
+        outsideInADraw += std::max (reference - p.lowestLufs, p.highestLufs - reference) > allowedSpreadLu ? 1 : 0;
+        hot += p.truePeakDb > maxTruePeakDb ? 1 : 0;
+        clipping += p.truePeakDb > 0.0 ? 1 : 0;
+        if (far || p.truePeakDb > maxTruePeakDb)
+            outliers << "  " << p.key << ": " << juce::String (p.medianLufs, 2) << " LUFS ("
+                     << juce::String (p.medianLufs - reference, 2) << " LU from " << juce::String (reference, 2)
+                     << "), true peak " << juce::String (p.truePeakDb, 2) << " dBTP\n";
     }
-    std::printf ("programs %d  median %.2f LUFS  range %.2f to %.2f LUFS  outside 3 LU: %d  true peak above -1 dBTP: %d, above 0 dBTP: %d\n",
-                 count, bankMedian, lowest, highest, outside, hot, clipping);
+    std::printf ("programs %d  draws %d  median %.2f LUFS  range %.2f to %.2f LUFS  outside 3 LU: %d (in some draw: %d)"
+                 "  true peak above -1 dBTP: %d, above 0 dBTP: %d (highest %.2f dBTP, %s)\n",
+                 count, draws, bankMedian, lowest, highest, outside, outsideInADraw, hot, clipping, highestPeak,
+                 loudestPeak.toRawUTF8());
 
     if (update && table != juce::File())
     {
-        for (const auto& m : results)
+        for (const auto& p : programs)
         {
-            const auto exception = levels.exceptions.find (m.program);
+            const auto exception = levels.exceptions.find (p.key);
             const double target = exception != levels.exceptions.end() ? exception->second : targetLufs;
-            const double step = std::min (target - m.lufs, maxTruePeakDb - peakHeadroomDb - m.truePeakDb);
-            levels.corrections[m.program] += step;
+            const double step = std::min (target - p.medianLufs, maxTruePeakDb - peakHeadroomDb - p.truePeakDb);
+            levels.corrections[p.key] += step;
         }
         if (! levels.write (table))
         {
@@ -487,8 +623,8 @@ int main (int argc, char** argv)
         args.add (juce::String::fromUTF8 (argv[i]));
 
     juce::ScopedJuceInitialiser_GUI framework;
-    if (args.size() == 3 && args[0] == "--measure")
-        return measureShard (args[1].getIntValue(), args[2].getIntValue());
+    if (args.size() == 4 && args[0] == "--measure")
+        return measureShard (args[1].getIntValue(), args[2].getIntValue(), args[3].getIntValue());
     if (args.size() == 3 && args[0] == "--wheels-of")
         return wheelsShard (args[1].getIntValue(), args[2].getIntValue());
     return run (args);
