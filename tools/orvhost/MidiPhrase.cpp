@@ -59,29 +59,13 @@ void addBend (juce::MidiMessageSequence& seq, double fromSeconds, double toSecon
 
 juce::String tooLarge (const juce::File& file)
 {
-    return "the MIDI file is larger than " + juce::String (maxFileBytes / (1024 * 1024)) + " MB: " + file.getFullPathName();
+    return largerThan (file, "MIDI file", maxFileBytes);
 }
 
 bool readRegularFile (const juce::File& file, juce::MemoryBlock& bytes, juce::String& error)
 {
-    if (file.getSize() > maxFileBytes)
-    {
-        error = tooLarge (file);
-        return false;
-    }
-    juce::FileInputStream in (file);
-    if (! in.openedOk())
-    {
-        error = "cannot open the MIDI file " + file.getFullPathName();
-        return false;
-    }
-    in.readIntoMemoryBlock (bytes, maxFileBytes + 1);
-    if ((juce::int64) bytes.getSize() > maxFileBytes) // it grew since its size was read
-    {
-        error = tooLarge (file);
-        return false;
-    }
-    return true;
+    return isReadableInput (file, "--midi", "MIDI file", maxFileBytes, error)
+           && readBoundedFile (file, "MIDI file", maxFileBytes, bytes, error);
 }
 
 #if ! JUCE_WINDOWS

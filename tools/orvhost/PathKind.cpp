@@ -52,9 +52,34 @@ bool isReadableInput (const juce::File& file, const juce::String& option, const 
     else if (kind != PathKind::regularFile)
         error = option + " names " + describeKind (kind) + ", not a regular file: " + file.getFullPathName();
     else if (file.getSize() > maxBytes)
-        error = "the " + noun + " is larger than " + juce::String (maxBytes / (1024 * 1024)) + " MB: "
-                + file.getFullPathName();
+        error = largerThan (file, noun, maxBytes);
     else
         return true;
     return false;
+}
+
+juce::String largerThan (const juce::File& file, const juce::String& noun, juce::int64 maxBytes)
+{
+    return "the " + noun + " is larger than " + juce::String (maxBytes / (1024 * 1024)) + " MB: " + file.getFullPathName();
+}
+
+bool readBoundedFile (const juce::File& file, const juce::String& noun, juce::int64 maxBytes,
+                      juce::MemoryBlock& bytes, juce::String& error)
+{
+    bytes.reset();
+    juce::FileInputStream in (file);
+    if (in.openedOk())
+        in.readIntoMemoryBlock (bytes, (ssize_t) maxBytes + 1);
+    if (in.failedToOpen() || in.getStatus().failed())
+    {
+        const auto reason = in.getStatus().getErrorMessage();
+        error = "cannot read the " + noun + " " + file.getFullPathName() + (reason.isNotEmpty() ? " (" + reason + ")" : juce::String());
+        return false;
+    }
+    if ((juce::int64) bytes.getSize() > maxBytes)
+    {
+        error = largerThan (file, noun, maxBytes);
+        return false;
+    }
+    return true;
 }

@@ -24,3 +24,12 @@ juce::String describeKind (PathKind kind);
 // ever, a device or a huge file feed it without end. False with the message otherwise.
 bool isReadableInput (const juce::File& file, const juce::String& option, const juce::String& noun,
                       juce::int64 maxBytes, juce::String& error);
+
+// "the <noun> is larger than <maxBytes in MB> MB: <file>"
+juce::String largerThan (const juce::File& file, const juce::String& noun, juce::int64 maxBytes);
+
+// Reads the whole of `file`, a regular file that isReadableInput() took, into `bytes`: at most
+// maxBytes, so a file that grew since its size was checked is refused rather than read on.
+// False with the message when it cannot be opened or read, or has grown past maxBytes.
+bool readBoundedFile (const juce::File& file, const juce::String& noun, juce::int64 maxBytes,
+                      juce::MemoryBlock& bytes, juce::String& error);

@@ -267,16 +267,10 @@ bool loadPresetBlock (const juce::String& path, juce::MemoryBlock& block, juce::
 {
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (path);
     // Only a regular file of at most the largest document is read.
-    if (! isReadableInput (file, "--preset", "preset file", ProgramXml::maxDocumentBytes, error))
-        return false;
     juce::MemoryBlock bytes;
-    juce::FileInputStream in (file);
-    if (! in.openedOk())
-    {
-        error = "cannot read the preset file " + file.getFullPathName();
+    if (! isReadableInput (file, "--preset", "preset file", ProgramXml::maxDocumentBytes, error)
+        || ! readBoundedFile (file, "preset file", ProgramXml::maxDocumentBytes, bytes, error))
         return false;
-    }
-    in.readIntoMemoryBlock (bytes, ProgramXml::maxDocumentBytes + 1);
     const auto text = ProgramXml::textFromBytes (bytes.getData(), bytes.getSize());
     if (text.isEmpty())
     {

@@ -71,15 +71,12 @@ const char* keptOutReason (const juce::String& name)
 // Reads the state file given with --load: a regular file of at most maxStateBytes.
 bool readStateFile (const juce::File& file, juce::MemoryBlock& state, juce::String& error)
 {
-    if (! isReadableInput (file, "--load", "state file", maxStateBytes, error))
+    if (! isReadableInput (file, "--load", "state file", maxStateBytes, error)
+        || ! readBoundedFile (file, "state file", maxStateBytes, state, error))
         return false;
-    juce::FileInputStream in (file);
-    state.reset();
-    if (in.openedOk())
-        in.readIntoMemoryBlock (state, maxStateBytes + 1);
-    if (! in.openedOk() || state.isEmpty() || (juce::int64) state.getSize() > maxStateBytes)
+    if (state.isEmpty())
     {
-        error = "cannot read a state from " + file.getFullPathName();
+        error = "cannot read a state from " + file.getFullPathName() + ": it is empty";
         return false;
     }
     return true;
