@@ -37,15 +37,12 @@ bool fail (juce::String& problem, const juce::String& text)
 // it moves past the quantity. False when the quantity runs past `end` or goes on for a fifth byte.
 bool readQuantity (const juce::uint8* bytes, size_t& at, size_t end, std::uint32_t& value)
 {
-    value = 0;
-    for (int i = 0; i < 4 && at < end; ++i)
-    {
-        const auto byte = bytes[at++];
-        value = (value << 7) | (byte & 0x7fu);
-        if ((byte & 0x80) == 0)
-            return true;
-    }
-    return false;
+    const auto quantity = juce::MidiMessage::readVariableLengthValue (bytes + at, (int) juce::jmin<size_t> (end - at, 4));
+    if (! quantity.isValid())
+        return false;
+    value = (std::uint32_t) quantity.value;
+    at += (size_t) quantity.bytesUsed;
+    return true;
 }
 
 // Parses one track chunk's events, bytes [begin, end) of the file, into `track` in file order.
