@@ -64,7 +64,15 @@ inline bool appendMidiEvent (juce::MidiBuffer& buffer, const void* bytes, int ma
     return true;
 }
 
-inline bool appendMidiEvent (juce::MidiBuffer& buffer, const juce::MidiMessage& message, int samplePosition)
+// For events that come in time order as a rule: one at or after `lastPosition` is appended (and
+// becomes the last), one that comes earlier is put in its place by MidiBuffer::addEvent. The
+// caller keeps `lastPosition` with the buffer: the position of the last event appended since the
+// buffer was emptied, 0 for an empty buffer.
+inline bool addMidiEventInOrder (juce::MidiBuffer& buffer, const void* bytes, int maxBytes, int samplePosition,
+                                 int& lastPosition)
 {
-    return appendMidiEvent (buffer, message.getRawData(), message.getRawDataSize(), samplePosition);
+    if (samplePosition < lastPosition)
+        return buffer.addEvent (bytes, maxBytes, samplePosition);
+    lastPosition = samplePosition;
+    return appendMidiEvent (buffer, bytes, maxBytes, samplePosition);
 }

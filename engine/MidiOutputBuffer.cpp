@@ -62,16 +62,7 @@ int MidiOutputBuffer::getNumQueued() const noexcept
 void MidiOutputBuffer::write (const juce::uint8* bytes, int size, int at)
 {
     // Echoes come in the order of their positions: each goes behind the others in constant time.
-    // Should one ever come earlier than the last, it is inserted in its place.
-    if (at >= lastPosition)
-    {
-        appendMidiEvent (events, bytes, size, at);
-        lastPosition = at;
-    }
-    else
-    {
-        events.addEvent (bytes, size, at);
-    }
+    addMidiEventInOrder (events, bytes, size, at, lastPosition);
 }
 
 void MidiOutputBuffer::queue (uint32_t packed)

@@ -57,17 +57,6 @@ void addBend (juce::MidiMessageSequence& seq, double fromSeconds, double toSecon
     }
 }
 
-juce::String tooLarge (const juce::File& file)
-{
-    return largerThan (file, "MIDI file", maxFileBytes);
-}
-
-bool readRegularFile (const juce::File& file, juce::MemoryBlock& bytes, juce::String& error)
-{
-    return isReadableInput (file, "--midi", "MIDI file", maxFileBytes, error)
-           && readBoundedFile (file, "MIDI file", maxFileBytes, bytes, error);
-}
-
 #if ! JUCE_WINDOWS
 // Reads a pipe until its writer closes it. It is opened without blocking (a plain open waits for a
 // writer to open the other end) and read as data comes; while none comes, poll waits, up to `wait`
@@ -98,7 +87,7 @@ bool readPipe (const juce::File& file, juce::MemoryBlock& bytes, std::chrono::mi
         {
             if ((juce::int64) bytes.getSize() + (juce::int64) n > maxFileBytes)
             {
-                error = tooLarge (file);
+                error = largerThan (file, "MIDI file", maxFileBytes);
                 return false;
             }
             bytes.append (chunk.data(), (size_t) n);
@@ -185,10 +174,8 @@ bool readFile (const juce::File& file, juce::MidiMessageSequence& result, juce::
     const auto kind = kindOf (file);
     juce::MemoryBlock bytes;
     bool read = false;
-    if (kind == PathKind::missing)
-        error = "no such MIDI file: " + file.getFullPathName();
-    else if (kind == PathKind::regularFile)
-        read = readRegularFile (file, bytes, error);
+    if (kind == PathKind::missing || kind == PathKind::regularFile)
+        read = readInputFile (file, "--midi", "MIDI file", maxFileBytes, bytes, error);
 #if ! JUCE_WINDOWS
     else if (kind == PathKind::pipe)
         read = readPipe (file, bytes, pipeWait, error);
@@ -223,15 +210,7 @@ int fillBlock (const juce::MidiMessageSequence& sequence, int next, juce::int64 
         if (samplePos >= blockStart + numSamples)
             break;
         const int offset = (int) juce::jmax ((juce::int64) 0, samplePos - blockStart);
-        if (offset >= lastOffset)
-        {
-            appendMidiEvent (block, message, offset);
-            lastOffset = offset;
-        }
-        else
-        {
-            block.addEvent (message, offset); // a sequence out of time order: in its place
-        }
+        addMidiEventInOrder (block, message.getRawData(), message.getRawDataSize(), offset, lastOffset);
     }
     return next;
 }
