@@ -43,37 +43,43 @@ juce::String describeKind (PathKind kind)
     return "something other than a regular file";
 }
 
-bool isReadableInput (const juce::File& file, const juce::String& option, const juce::String& noun,
-                      juce::int64 maxBytes, juce::String& error)
-{
-    const auto kind = kindOf (file);
-    if (kind == PathKind::missing)
-        error = "no such " + noun + ": " + file.getFullPathName();
-    else if (kind != PathKind::regularFile)
-        error = option + " names " + describeKind (kind) + ", not a regular file: " + file.getFullPathName();
-    else if (file.getSize() > maxBytes)
-        error = largerThan (file, noun, maxBytes);
-    else
-        return true;
-    return false;
-}
-
 juce::String largerThan (const juce::File& file, const juce::String& noun, juce::int64 maxBytes)
 {
-    return "the " + noun + " is larger than " + juce::String (maxBytes / (1024 * 1024)) + " MB: " + file.getFullPathName();
+    return "the " + noun + " is larger than " + juce::String (maxBytes / (1024 * 1024))
+           + " MB: " + file.getFullPathName();
 }
 
-bool readBoundedFile (const juce::File& file, const juce::String& noun, juce::int64 maxBytes,
-                      juce::MemoryBlock& bytes, juce::String& error)
+bool readInputFile (const juce::File& file, const juce::String& option, const juce::String& noun, juce::int64 maxBytes,
+                    juce::MemoryBlock& bytes, juce::String& error)
 {
     bytes.reset();
+    const auto kind = kindOf (file);
+    if (kind == PathKind::missing)
+    {
+        error = "no such " + noun + ": " + file.getFullPathName();
+        return false;
+    }
+    if (kind != PathKind::regularFile)
+    {
+        error = option + " names " + describeKind (kind) + ", not a regular file: " + file.getFullPathName();
+        return false;
+    }
+    if (file.getSize() > maxBytes)
+    {
+        error = largerThan (file, noun, maxBytes);
+        return false;
+    }
+
+    // At most one byte past the limit is read, so a file that grew since its size was checked is
+    // refused rather than read on.
     juce::FileInputStream in (file);
     if (in.openedOk())
         in.readIntoMemoryBlock (bytes, (ssize_t) maxBytes + 1);
     if (in.failedToOpen() || in.getStatus().failed())
     {
         const auto reason = in.getStatus().getErrorMessage();
-        error = "cannot read the " + noun + " " + file.getFullPathName() + (reason.isNotEmpty() ? " (" + reason + ")" : juce::String());
+        error = "cannot read the " + noun + " " + file.getFullPathName()
+                + (reason.isNotEmpty() ? " (" + reason + ")" : juce::String());
         return false;
     }
     if ((juce::int64) bytes.getSize() > maxBytes)

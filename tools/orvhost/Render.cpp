@@ -268,8 +268,7 @@ bool loadPresetBlock (const juce::String& path, juce::MemoryBlock& block, juce::
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (path);
     // Only a regular file of at most the largest document is read.
     juce::MemoryBlock bytes;
-    if (! isReadableInput (file, "--preset", "preset file", ProgramXml::maxDocumentBytes, error)
-        || ! readBoundedFile (file, "preset file", ProgramXml::maxDocumentBytes, bytes, error))
+    if (! readInputFile (file, "--preset", "preset file", ProgramXml::maxDocumentBytes, bytes, error))
         return false;
     const auto text = ProgramXml::textFromBytes (bytes.getData(), bytes.getSize());
     if (text.isEmpty())

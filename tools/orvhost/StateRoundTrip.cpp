@@ -71,8 +71,7 @@ const char* keptOutReason (const juce::String& name)
 // Reads the state file given with --load: a regular file of at most maxStateBytes.
 bool readStateFile (const juce::File& file, juce::MemoryBlock& state, juce::String& error)
 {
-    if (! isReadableInput (file, "--load", "state file", maxStateBytes, error)
-        || ! readBoundedFile (file, "state file", maxStateBytes, state, error))
+    if (! readInputFile (file, "--load", "state file", maxStateBytes, state, error))
         return false;
     if (state.isEmpty())
     {
@@ -189,7 +188,7 @@ int runStateRoundTrip (const juce::StringArray& args)
         // A state saved elsewhere (another build, another platform) from the same parameter values.
         // Its host decodes and allocates by the lengths in it: one that does not fit the file
         // makes it no state of this plug-in, like one that restores nothing.
-        state = loaded;
+        state = std::move (loaded);
         if (! hostStateLengthsFit (*target.getInstance(), state.getData(), state.getSize(), error))
         {
             std::cerr << "orvhost state-roundtrip: " << loadFile.getFullPathName()
