@@ -346,14 +346,16 @@ juce::Result PluginSettings::save()
     }
 
     // Nothing is written that the next read would refuse: every key would be lost to it.
-    const auto text = differs ? settingsFileText (merged) : juce::String();
     auto written = juce::Result::ok();
-    if ((juce::int64) text.getNumBytesAsUTF8() > maxFileBytes)
-        written = juce::Result::fail ("the settings would take " + juce::String ((juce::int64) text.getNumBytesAsUTF8())
-                                      + " bytes, " + largerThanTheLimit()
-                                      + ", the most the plug-in reads; the file is kept as it is");
-    else if (differs)
-        written = SafeFile::writeText (file, text);
+    if (differs)
+    {
+        const auto text = settingsFileText (merged);
+        const auto bytes = (juce::int64) text.getNumBytesAsUTF8();
+        written = bytes > maxFileBytes ? juce::Result::fail ("the settings would take " + juce::String (bytes) + " bytes, "
+                                                             + largerThanTheLimit()
+                                                             + ", the most the plug-in reads; the file is kept as it is")
+                                       : SafeFile::writeText (file, text);
+    }
     if (written.wasOk())
         changedKeys.clear();
 

@@ -198,8 +198,7 @@ struct Replacement::Temporary
     juce::File file;
     juce::Result status = juce::Result::ok();
     juce::int64 position = 0;
-    bool finished = false;
-    juce::Result outcome = juce::Result::ok(); // what commit() gave
+    bool finished = false; // commit() has run; `status` holds what it gave
 #if JUCE_WINDOWS
     HANDLE handle = INVALID_HANDLE_VALUE;
     bool isOpen() const { return handle != INVALID_HANDLE_VALUE; }
@@ -278,13 +277,12 @@ struct Replacement::Temporary
     juce::Result commit()
     {
         if (finished)
-            return outcome;
+            return status;
         finished = true;
-        outcome = status;
-        if (outcome.wasOk())
-            outcome = complete();
+        if (status.wasOk())
+            status = complete();
         discard();
-        return outcome;
+        return status;
     }
 
 #if JUCE_WINDOWS
@@ -486,7 +484,7 @@ Replacement::~Replacement()
 
 juce::Result Replacement::getStatus() const
 {
-    return temporary->finished ? temporary->outcome : temporary->status;
+    return temporary->status;
 }
 
 std::unique_ptr<juce::OutputStream> Replacement::createStream()
