@@ -5,6 +5,7 @@
 # --expect-sound also asks for a peak above -40 dBFS (for when the engine plays notes).
 set -e
 tool="$1"; bundle="$2"; work="$3"; expect_sound="$4"
+tests="$(cd "$(dirname "$0")" && pwd)" # midi_file.py writes the MIDI files
 rm -rf "$work"; mkdir -p "$work"
 export HOME="$work" XDG_CACHE_HOME="$work/cache"
 
@@ -122,13 +123,12 @@ render "$work/preset.wav" 48000 2 24000 --seconds 0.5 --preset "$work/rect.pq7k"
 # The layer outputs carry the layers before the master volume and run hotter than the main mix:
 # with "Default" (a fresh home's start-up program) a ten-note chord at full velocity takes some of
 # their samples above full scale. A 24-bit file counts them and warns; a float file keeps them.
-python3 - "$work/chord.mid" <<'EOF'
-import struct, sys
+PYTHONDONTWRITEBYTECODE=1 PYTHONPATH="$tests" python3 - "$work/chord.mid" <<'EOF'
+import sys
+from midi_file import write
 notes = [36, 43, 48, 52, 55, 60, 64, 67, 72, 76]
-events = b''.join(bytes([0, 0x90, n, 127]) for n in notes)
-events += bytes([0x83, 0x60, 0x80, notes[0], 64]) + b''.join(bytes([0, 0x80, n, 64]) for n in notes[1:])
-data = events + b'\x00\xff\x2f\x00'
-open(sys.argv[1], 'wb').write(b'MThd' + struct.pack('>IHHH', 6, 0, 1, 480) + b'MTrk' + struct.pack('>I', len(data)) + data)
+write(sys.argv[1], 480, [(0, bytes([0x90, n, 127])) for n in notes]
+      + [(480 if i == 0 else 0, bytes([0x80, n, 64])) for i, n in enumerate(notes)])
 EOF
 render "$work/hot.wav" 48000 6 - --midi "$work/chord.mid"
 grep -q '^samples above full scale: [1-9]' "$work/hot.txt" || { echo "the chord does not clip the layer outputs"; exit 1; }
@@ -180,23 +180,15 @@ mkdir "$work/folder.wav"
 # 0xFFFFFF at one tick per quarter note, 3000 of the longest delta times), one gap of 2^28 ticks
 # at 96 ticks per quarter note (16 days), and the slowest tempo at one tick per quarter note for
 # 6000 ticks (28 hours).
-python3 - "$work" <<'EOF'
-import struct, sys
-def vlq(n):
-    out = [n & 0x7f]; n >>= 7
-    while n:
-        out.insert(0, (n & 0x7f) | 0x80); n >>= 7
-    return bytes(out)
-def write(name, division, events):
-    data = b''.join(vlq(d) + e for d, e in events) + b'\x00\xff\x2f\x00'
-    open(sys.argv[1] + '/' + name, 'wb').write(b'MThd' + struct.pack('>IHHH', 6, 0, 1, division)
-                                               + b'MTrk' + struct.pack('>I', len(data)) + data)
+PYTHONDONTWRITEBYTECODE=1 PYTHONPATH="$tests" python3 - "$work" <<'EOF'
+import sys
+from midi_file import write
 on, off, slowest = b'\x90\x3c\x64', b'\x80\x3c\x40', b'\xff\x51\x03\xff\xff\xff'
-write('division0.mid', 0, [(0, on), (480, off)])
-write('cut.mid', 96, [(0, on), (0, b'\xff\x01\x64cut'), (96, off)])
-write('overflow.mid', 1, [(0, slowest)] + [(0x0fffffff, on)] * 3000)
-write('gap.mid', 96, [(0, on), (0x0fffffff, off)])
-write('slow.mid', 1, [(0, slowest), (0, on), (6000, off)])
+write(sys.argv[1] + '/division0.mid', 0, [(0, on), (480, off)])
+write(sys.argv[1] + '/cut.mid', 96, [(0, on), (0, b'\xff\x01\x64cut'), (96, off)])
+write(sys.argv[1] + '/overflow.mid', 1, [(0, slowest)] + [(0x0fffffff, on)] * 3000)
+write(sys.argv[1] + '/gap.mid', 96, [(0, on), (0x0fffffff, off)])
+write(sys.argv[1] + '/slow.mid', 1, [(0, slowest), (0, on), (6000, off)])
 EOF
 # Outputs that must not be written: a pipe, a link to a device, a link to an input, and the
 # plug-in's own library file (in a copy of the plug-in, as the plug-in the rows load).

@@ -7,15 +7,12 @@
 #   host_tool_same_audio.sh <orvhost> <vst3 bundle> <vst2 library> <work folder>
 set -e
 tool="$1"; vst3="$2"; vst2="$3"; work="$4"
+tests="$(cd "$(dirname "$0")" && pwd)" # midi_file.py writes the MIDI file
 rm -rf "$work"; mkdir -p "$work"
 
-python3 - "$work/chords.mid" <<'PY'
-import struct, sys
-def vlq(n):
-    out = [n & 0x7f]; n >>= 7
-    while n:
-        out.insert(0, (n & 0x7f) | 0x80); n >>= 7
-    return bytes(out)
+PYTHONDONTWRITEBYTECODE=1 PYTHONPATH="$tests" python3 - "$work/chords.mid" <<'PY'
+import sys
+from midi_file import write
 events = []
 for i, chord in enumerate([(57, 60, 64), (53, 57, 60), (55, 59, 62), (52, 56, 59)]):
     start = i * 960
@@ -23,12 +20,10 @@ for i, chord in enumerate([(57, 60, 64), (53, 57, 60), (55, 59, 62), (52, 56, 59
         events.append((start, bytes([0x90, n, 90])))
         events.append((start + 900, bytes([0x80, n, 64])))
 events.sort(key=lambda e: e[0])
-data, last = b'', 0
+deltas, last = [], 0
 for t, e in events:
-    data += vlq(t - last) + e; last = t
-data += b'\x00\xff\x2f\x00'
-track = b'MTrk' + struct.pack('>I', len(data)) + data
-open(sys.argv[1], 'wb').write(b'MThd' + struct.pack('>IHHH', 6, 0, 1, 480) + track)
+    deltas.append((t - last, e)); last = t
+write(sys.argv[1], 480, deltas)
 PY
 
 render() {
