@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "ProgramFixtures.h"
@@ -69,14 +70,24 @@ juce::String elementsNamedApart (int count)
     return text + "</a>";
 }
 
-juce::MemoryBlock stateBlockOf (const std::string& text)
+constexpr juce::uint32 binaryXmlMagic = 0x21324356; // "VC2!"
+
+// A block in the framework's binary XML form: a magic word, the count of the text's bytes, the
+// text and a zero. Tests give the magic word or the count wrong on purpose.
+juce::MemoryBlock blockWith (juce::uint32 magic, juce::uint32 count, std::string_view text)
 {
     juce::MemoryOutputStream out;
-    out.writeInt (0x21324356); // "VC2!"
-    out.writeInt ((int) text.size() + 1);
+    out.writeInt ((int) magic);
+    out.writeInt ((int) count);
     out.write (text.data(), text.size());
     out.writeByte (0);
     return out.getMemoryBlock();
+}
+
+// The text as the framework stores a document.
+juce::MemoryBlock stateBlockOf (std::string_view text)
+{
+    return blockWith (binaryXmlMagic, (juce::uint32) text.size(), text);
 }
 
 double secondsSince (std::chrono::steady_clock::time_point start)
@@ -164,18 +175,9 @@ TEST (State, BlocksThatAreNotTheFrameworksXmlChangeNothing)
     OrvCore source;
     setParam (source, "paramfiltercutoff1", 0.1f);
     const auto good = stateOf (source);
-    const auto goodText = juce::String::fromUTF8 ((const char*) good.getData() + 8, (int) good.getSize() - 9);
-
-    auto blockWith = [] (juce::uint32 magic, juce::uint32 count, const juce::String& text) {
-        juce::MemoryOutputStream out;
-        out.writeInt ((int) magic);
-        out.writeInt ((int) count);
-        out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
-        out.writeByte (0);
-        return out.getMemoryBlock();
-    };
-    const juce::uint32 magic = 0x21324356;
-    const auto deep = juce::String::repeatedString ("<a>", 100000);
+    const std::string goodText (static_cast<const char*> (good.getData()) + 8, good.getSize() - 9);
+    constexpr auto magic = binaryXmlMagic;
+    const auto deep = juce::String::repeatedString ("<a>", 100000).toStdString();
 
     struct Case
     {
@@ -185,7 +187,7 @@ TEST (State, BlocksThatAreNotTheFrameworksXmlChangeNothing)
     std::vector<Case> cases;
     cases.push_back ({ "empty", {} });
     cases.push_back ({ "eight bytes", juce::MemoryBlock (good.getData(), 8) });
-    cases.push_back ({ "other magic", blockWith (0x21324357, (juce::uint32) goodText.getNumBytesAsUTF8(), goodText) });
+    cases.push_back ({ "other magic", blockWith (0x21324357, (juce::uint32) goodText.size(), goodText) });
     cases.push_back ({ "zero count", blockWith (magic, 0, goodText) });
     cases.push_back ({ "count with the top bit set", blockWith (magic, 0x80000010u, goodText) });
     cases.push_back ({ "not xml", blockWith (magic, 20, "this is not a program") });
@@ -211,21 +213,16 @@ TEST (State, BlocksThatAreNotTheFrameworksXmlChangeNothing)
                                                    "<!DOCTYPE orv [<!ENTITY a \"&a;&a;\">]><orv><programs><program "
                                                    "programname=\"&a;\" mastervolume=\"0\"/></programs></orv>") });
     {
-        const juce::String text ("<orv><programs><program programname=\"x\" mastervolume=\"0\"/></programs></orv>");
+        const std::string text ("<orv><programs><program programname=\"x\" mastervolume=\"0\"/></programs></orv>");
         auto bad = blockWith (magic, 200, text);
-        static_cast<char*> (bad.getData())[8 + text.indexOf ("x\"")] = (char) 0xff; // not UTF-8
+        static_cast<char*> (bad.getData())[8 + text.find ("x\"")] = (char) 0xff; // not UTF-8
         cases.push_back ({ "invalid utf-8", bad });
     }
     for (const char* sequence : { "\xc0\x80", "\xed\xa0\x80", "\xf4\x90\x80\x80" }) // overlong, surrogate, too large
     {
         const std::string raw = std::string ("<orv><programs><program programname=\"x") + sequence
                                 + " and more\" mastervolume=\"0\"/></programs></orv>";
-        juce::MemoryOutputStream block;
-        block.writeInt ((int) magic);
-        block.writeInt ((int) raw.size());
-        block.write (raw.data(), raw.size());
-        block.writeByte (0);
-        cases.push_back ({ "malformed utf-8", block.getMemoryBlock() });
+        cases.push_back ({ "malformed utf-8", blockWith (magic, (juce::uint32) raw.size(), raw) });
     }
 
     OrvCore core;
