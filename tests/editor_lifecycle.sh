@@ -42,21 +42,20 @@ done
 
 # Pictures that cannot or must not be written fail with a message and a status, and every file
 # there stays as it was; refused ones before any window opens. Each row: status, words from the
-# message, the arguments. A row after file_limit=<KB> runs where no file may grow past that size,
-# as on a full disk.
+# message, the arguments. A row after file_limit=<blocks> runs where no file may grow past that
+# size (with_file_limit), as on a full disk.
 cp "$work/two.png" "$work/kept.png"
 mkfifo "$work/pipe.png"
 ln -s /dev/null "$work/null.png"
 mkdir "$work/folder-2.png"
-. "$(dirname "$0")/plugin_copy.sh"
+. "$(dirname "$0")/host_tool_support.sh"
 copy_plugin "$plugin" "$work/plugin-copy"
 cp "$copy_library" "$work/library-before"
 file_limit=unlimited
 refused() {
   status="$1"; message="$2"; shift 2
   got=0
-  (trap '' XFSZ; ulimit -f "$file_limit"; exec "$tool" editor "$copy" --seconds 0.3 "$@") > "$work/refused.txt" 2>&1 \
-    || got=$?
+  with_file_limit "$file_limit" "$tool" editor "$copy" --seconds 0.3 "$@" > "$work/refused.txt" 2>&1 || got=$?
   cat "$work/refused.txt"
   [ "$got" -eq "$status" ] && grep -q -F -- "$message" "$work/refused.txt" \
     || { echo "exit status $got, not $status with '$message', for: $*"; exit 1; }
@@ -73,6 +72,5 @@ file_limit=unlimited
 cmp -s "$work/two.png" "$work/kept.png" || { echo "a failed screenshot changed the old picture"; exit 1; }
 cmp -s "$copy_library" "$work/library-before" || { echo "a refused screenshot changed the plug-in"; exit 1; }
 [ -p "$work/pipe.png" ] && [ -L "$work/null.png" ] || { echo "a refused screenshot file was replaced"; exit 1; }
-leftovers=$(find "$work" -maxdepth 1 \( -name '.*.saving' -o -name '*_temp*' \))
-[ -z "$leftovers" ] || { echo "failed screenshots left temporary files: $leftovers"; exit 1; }
+no_temporaries_left "$work" "failed screenshots"
 echo "editors opened and closed cleanly"

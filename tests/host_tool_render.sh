@@ -70,16 +70,12 @@ render "$work/layers.wav" 44100 6 22491 --seconds 0.51 --block 100
 # and 480 ticks at 60 bpm put its last event at 2 s. It ends with notes held and the sustain pedal
 # down: the tool releases them at the end, so the output dies away and the render stops once it
 # has stayed within -90 dBFS of a constant for a second, without a warning.
-python3 - "$work/tempo.mid" <<'EOF'
-import struct, sys
-def track(events):
-    data = b''.join(bytes([delta >> 7 | 0x80, delta & 0x7f]) + e for delta, e in events) + b'\x00\xff\x2f\x00'
-    return b'MTrk' + struct.pack('>I', len(data)) + data
+PYTHONDONTWRITEBYTECODE=1 PYTHONPATH="$tests" python3 - "$work/tempo.mid" <<'EOF'
+import sys
+from midi_file import write
 tempo = lambda usec: b'\xff\x51\x03' + usec.to_bytes(3, 'big')
-meta = track([(0, tempo(500000)), (960, tempo(1000000))])
-notes = track([(0, b'\x90\x3c\x64'), (0, b'\xb0\x40\x7f'), (960, b'\x80\x3c\x40'), (0, b'\x90\x40\x64'),
-               (480, b'\x90\x43\x64')])
-open(sys.argv[1], 'wb').write(b'MThd' + struct.pack('>IHHH', 6, 1, 2, 480) + meta + notes)
+write(sys.argv[1], 480, [(0, tempo(500000)), (960, tempo(1000000))],
+      [(0, b'\x90\x3c\x64'), (0, b'\xb0\x40\x7f'), (960, b'\x80\x3c\x40'), (0, b'\x90\x40\x64'), (480, b'\x90\x43\x64')])
 EOF
 render "$work/tempo.wav" 48000 2 - --midi "$work/tempo.mid"
 ended_after_tempo_mid() {
@@ -157,7 +153,7 @@ render "$work/linked.wav" 48000 2 4800 --seconds 0.1
 
 # Bad arguments, unreadable input and outputs that cannot or must not be written fail with a
 # message and a non-zero status, without touching an existing output file or any input. Each row:
-# status, words from the message, the arguments. A row after file_limit=<KB> runs where no file
+# status, words from the message, the arguments. A row after file_limit=<blocks> runs where no file
 # may grow past that size, as on a full disk.
 cp "$work/phrase.wav" "$work/keep.wav"
 echo "not midi" > "$work/bad.mid"
@@ -195,7 +191,7 @@ EOF
 mkfifo "$work/pipe.wav"
 ln -s /dev/null "$work/null.wav"
 ln -s tempo.mid "$work/tempo-link.wav"
-. "$(dirname "$0")/plugin_copy.sh"
+. "$(dirname "$0")/host_tool_support.sh"
 copy_plugin "$bundle" "$work/plugin-copy"
 plugin="$copy"
 inputs_sum() { cat "$work/tempo.mid" "$work/rect.pq7k" "$copy_library" | cksum; }
@@ -204,7 +200,7 @@ file_limit=unlimited
 fails() {
   status="$1"; message="$2"; shift 2
   got=0
-  (trap '' XFSZ; ulimit -f "$file_limit"; exec timeout 120 "$tool" render "$plugin" "$@") > "$work/fail.txt" 2>&1 || got=$?
+  with_file_limit "$file_limit" timeout 120 "$tool" render "$plugin" "$@" > "$work/fail.txt" 2>&1 || got=$?
   cat "$work/fail.txt"
   [ "$got" -eq "$status" ] || { echo "exit status $got, not $status, for: $*"; exit 1; }
   grep -q -F -- "$message" "$work/fail.txt" || { echo "no message '$message' for: $*"; exit 1; }
@@ -252,8 +248,7 @@ cmp -s "$work/phrase.wav" "$work/keep.wav" || { echo "a failed render changed th
 [ "$(inputs_sum)" = "$inputs_before" ] || { echo "a failed render changed one of its inputs"; exit 1; }
 [ -p "$work/pipe.wav" ] && [ -L "$work/null.wav" ] && [ -L "$work/tempo-link.wav" ] \
   || { echo "a refused output was replaced"; exit 1; }
-leftovers=$(find "$work" -maxdepth 1 \( -name '.*.saving' -o -name '*_temp*' \))
-[ -z "$leftovers" ] || { echo "failed renders left temporary files: $leftovers"; exit 1; }
+no_temporaries_left "$work" "failed renders"
 
 # A render killed part way leaves its output as it was and a hidden temporary file, which the next
 # write into the folder removes once no writer holds it and it has not changed for a minute.

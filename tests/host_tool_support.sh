@@ -1,5 +1,6 @@
-# Shared by the host tool tests (sourced, not run): a copy of the plug-in for runs that must not
-# harm the built one.
+# Shared by the host tool tests (sourced, not run).
+
+# A copy of the plug-in for runs that must not harm the built one.
 # copy_plugin <plugin> <folder>: copies the bundle or library into the folder (made here) under
 # its own name. Sets `copy` to the copy, `copy_library` to its library file (the copy itself for
 # a VST2 library, the file inside a bundle) and `copy_library_is` to how the tool names an output
@@ -14,4 +15,18 @@ copy_plugin() {
     copy_library="$copy"; copy_library_is="the same file as"
   fi
   [ -n "$copy_library" ] || { echo "no library file in $copy"; exit 1; }
+}
+
+# with_file_limit <blocks or unlimited> <command> [<argument>...]: runs the command where no file
+# may grow past that many blocks (of 512 bytes in this shell), as on a full disk: a write past it
+# fails ("File too large") instead of killing the command.
+with_file_limit() {
+  (limit="$1"; shift; trap '' XFSZ; ulimit -f "$limit"; exec "$@")
+}
+
+# no_temporaries_left <folder> <what ran>: fails when writes into the folder left temporary files,
+# the hidden ".NAME.<hex>.saving" ones of the tool's writer or the framework's "NAME_temp<hex>" ones.
+no_temporaries_left() {
+  leftovers=$(find "$1" -maxdepth 1 \( -name '.*.saving' -o -name '*_temp*' \))
+  [ -z "$leftovers" ] || { echo "$2 left temporary files: $leftovers"; exit 1; }
 }

@@ -12,8 +12,15 @@ def vlq(n):
     return bytes(out)
 
 
-def write(path, division, events):
-    """A format 0 file of one track: (delta ticks, event bytes) pairs, then an end-of-track event."""
+def track(events):
+    """A track chunk: (delta ticks, event bytes) pairs, then an end-of-track event."""
     data = b''.join(vlq(delta) + event for delta, event in events) + b'\x00\xff\x2f\x00'
+    return b'MTrk' + struct.pack('>I', len(data)) + data
+
+
+def write(path, division, *tracks):
+    """A file of the tracks, each a list of (delta ticks, event bytes) pairs: format 0 for one
+    track, format 1 for more."""
+    header = struct.pack('>IHHH', 6, 0 if len(tracks) == 1 else 1, len(tracks), division)
     with open(path, 'wb') as f:
-        f.write(b'MThd' + struct.pack('>IHHH', 6, 0, 1, division) + b'MTrk' + struct.pack('>I', len(data)) + data)
+        f.write(b'MThd' + header + b''.join(track(events) for events in tracks))

@@ -68,7 +68,7 @@ EOF
 
 # Bad arguments, input that is no state of the plug-in and outputs that cannot or must not be
 # written fail with a message and a status, without touching an existing file or an input. Each
-# row: status, words from the message, the plug-in, the arguments. A row after file_limit=<KB>
+# row: status, words from the message, the plug-in, the arguments. A row after file_limit=<blocks>
 # runs where no file may grow past that size, as on a full disk.
 cp "$work/elsewhere/saved.state" "$work/keep.state"
 cp "$work/keep.state" "$work/kept.state"
@@ -77,15 +77,14 @@ ln -s /dev/zero "$work/zero.state"
 ln -s /dev/null "$work/null.state"
 ln -s keep.state "$work/keep-link.state"
 truncate -s 10G "$work/huge.state"
-. "$(dirname "$0")/plugin_copy.sh"
+. "$(dirname "$0")/host_tool_support.sh"
 copy_plugin "$library" "$work/plugin-copy"
 plugin="$copy"
 file_limit=unlimited
 refuses() {
   status="$1"; message="$2"; shift 2
   got=0
-  (trap '' XFSZ; ulimit -f "$file_limit"; exec timeout 120 "$tool" state-roundtrip "$@") > "$work/refused.txt" 2>&1 \
-    || got=$?
+  with_file_limit "$file_limit" timeout 120 "$tool" state-roundtrip "$@" > "$work/refused.txt" 2>&1 || got=$?
   [ "$got" -eq "$status" ] && grep -q -F -- "$message" "$work/refused.txt" \
     || { cat "$work/refused.txt"; echo "exit status $got, not $status with '$message', for: $*"; exit 1; }
 }
@@ -117,6 +116,5 @@ cmp -s "$work/keep.state" "$work/kept.state" || { echo "a failed run changed the
 cmp -s "$library" "$plugin" || { echo "a failed run changed the plug-in"; exit 1; }
 [ -p "$work/pipe.state" ] && [ -L "$work/null.state" ] && [ -L "$work/keep-link.state" ] \
   || { echo "a refused output was replaced"; exit 1; }
-leftovers=$(find "$work" -maxdepth 1 \( -name '.*.saving' -o -name '*_temp*' \))
-[ -z "$leftovers" ] || { echo "failed runs left temporary files: $leftovers"; exit 1; }
+no_temporaries_left "$work" "failed runs"
 echo "state round trip complete through VST3 and VST2"
