@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <map>
 #include <string>
 #include <sys/stat.h>
@@ -341,6 +342,9 @@ TEST (HostMidiPipe, ReadsUntilTheWriterClosesAndGivesUpWithoutOne)
 
 namespace
 {
+// A cap on a block's events that no test sequence reaches.
+constexpr int uncapped = std::numeric_limits<int>::max();
+
 // The tool's way before: each event added to the block on its own.
 juce::MidiBuffer blockByAddingEach (const juce::MidiMessageSequence& sequence, juce::int64 start, int numSamples, double rate)
 {
@@ -365,7 +369,8 @@ juce::MidiMessageSequence noteOnsAt (double seconds, int count)
 
 // Every block holds the events due in it, at their samples, in the buffer that adding each one
 // would give: many events at one sample, events spread over blocks and on their edges, events
-// before the start, system exclusive.
+// before the start, system exclusive. The blocks take any number of events here; the cap on them
+// has a test of its own.
 TEST (HostMidiBlocks, FillsEachBlockAsAddingEachEventWould)
 {
     juce::MidiMessageSequence spread;
@@ -397,7 +402,9 @@ TEST (HostMidiBlocks, FillsEachBlockAsAddingEachEventWould)
         for (juce::int64 start = 0; start <= lastSample; start += c.blockSize)
         {
             const int before = next;
-            next = MidiPhrase::fillBlock (c.sequence, next, start, c.blockSize, c.rate, block);
+            const auto fill = MidiPhrase::fillBlock (c.sequence, next, start, c.blockSize, c.rate, block, uncapped);
+            ASSERT_EQ (fill.numSamples, c.blockSize) << c.name << ", block at " << start;
+            next = fill.next;
             const auto expected = blockByAddingEach (c.sequence, start, c.blockSize, c.rate);
             ASSERT_EQ (block.data.size(), expected.data.size()) << c.name << ", block at " << start;
             if (! block.isEmpty())
@@ -412,19 +419,163 @@ TEST (HostMidiBlocks, FillsEachBlockAsAddingEachEventWould)
     }
 }
 
-// Thousands of events at one sample (a MIDI file's notes at one tick) cost time linear in them.
+// Thousands of events at one sample (a MIDI file's notes at one tick) cost time linear in them:
+// in one block that takes them all, and in the blocks of at most maxEventsPerBlock that the render
+// hands them over in.
 TEST (HostMidiBlocks, ManyEventsAtOneSampleCostLinearTime)
 {
     std::map<int, juce::MidiMessageSequence> sequences;
     for (int count : { 2000, 32000 })
         sequences[count] = noteOnsAt (0.0, count);
     juce::MidiBuffer block;
-    const auto fill = [&] (int count)
+    for (const int maxEvents : { uncapped, MidiPhrase::maxEventsPerBlock })
     {
-        ASSERT_EQ (MidiPhrase::fillBlock (sequences[count], 0, 0, 256, 48000.0, block), count);
-        ASSERT_EQ (block.getNumEvents(), count);
+        const auto fill = [&] (int count)
+        {
+            int next = 0, placed = 0;
+            for (juce::int64 start = 0; next < count;)
+            {
+                const auto filled = MidiPhrase::fillBlock (sequences[count], next, start, 256, 48000.0, block, maxEvents);
+                ASSERT_EQ (filled.next - next, block.getNumEvents());
+                placed += block.getNumEvents();
+                next = filled.next;
+                start += filled.numSamples;
+            }
+            ASSERT_EQ (placed, count);
+        };
+        fill (32000); // the block's buffer grows once, as in a render
+        // 16 times the events: about 16 times the time when linear, 256 times when quadratic.
+        EXPECT_LT (orvtest::growthOfCost (fill, 2000, 16), 64.0) << "at most " << maxEvents << " events a block";
+    }
+}
+
+namespace
+{
+// A block as the render hands it to the plug-in: where it starts, how long it is, its events.
+struct PlayedBlock
+{
+    juce::int64 start;
+    int numSamples, numEvents;
+    bool operator== (const PlayedBlock& other) const
+    {
+        return start == other.start && numSamples == other.numSamples && numEvents == other.numEvents;
+    }
+};
+
+std::ostream& operator<< (std::ostream& out, const PlayedBlock& b)
+{
+    return out << "{ " << b.start << ", " << b.numSamples << ", " << b.numEvents << " }";
+}
+
+struct Played
+{
+    std::vector<PlayedBlock> blocks;
+    int lateEvents = 0;
+    juce::int64 mostLate = 0;
+};
+
+// Renders `totalSamples` as the host tool does: blocks of `blockSize` (the last one shorter), each
+// split where fillBlock ends it early. Checks on the way that no block holds more than
+// maxEventsPerBlock events, that every event comes once and in order, at its own sample or, late,
+// at the start of a block, and that fillBlock counts the late ones and their lateness.
+Played playAsTheRender (const juce::MidiMessageSequence& sequence, int blockSize, juce::int64 totalSamples)
+{
+    constexpr double rate = 48000.0;
+    Played played;
+    juce::MidiBuffer block;
+    int next = 0;
+    for (juce::int64 start = 0; start < totalSamples; start += blockSize)
+    {
+        const int blockSamples = (int) juce::jmin ((juce::int64) blockSize, totalSamples - start);
+        for (int done = 0; done < blockSamples;)
+        {
+            const auto at = start + done;
+            const auto fill = MidiPhrase::fillBlock (sequence, next, at, blockSamples - done, rate, block);
+            EXPECT_GE (fill.numSamples, 1);
+            EXPECT_LE (fill.numSamples, blockSamples - done);
+            EXPECT_LE (block.getNumEvents(), MidiPhrase::maxEventsPerBlock) << "block at " << at;
+            EXPECT_EQ (fill.next - next, block.getNumEvents()) << "block at " << at;
+            int late = 0;
+            juce::int64 mostLate = 0;
+            for (const auto event : block)
+            {
+                const auto& expected = sequence.getEventPointer (next++)->message;
+                const auto due = (juce::int64) std::llround (expected.getTimeStamp() * rate);
+                EXPECT_TRUE (event.getMessage().getRawDataSize() == expected.getRawDataSize()
+                             && std::memcmp (event.data, expected.getRawData(), (size_t) event.numBytes) == 0)
+                    << "event " << next - 1 << " out of order, in the block at " << at;
+                EXPECT_EQ (event.samplePosition, due >= at ? due - at : 0) << "event " << next - 1;
+                if (due < at)
+                {
+                    ++late;
+                    mostLate = juce::jmax (mostLate, at - due);
+                }
+            }
+            EXPECT_EQ (fill.lateEvents, late) << "block at " << at;
+            EXPECT_EQ (fill.mostLate, mostLate) << "block at " << at;
+            played.blocks.push_back ({ at, fill.numSamples, block.getNumEvents() });
+            played.lateEvents += fill.lateEvents;
+            played.mostLate = juce::jmax (played.mostLate, fill.mostLate);
+            done += fill.numSamples;
+        }
+    }
+    EXPECT_EQ (next, sequence.getNumEvents()) << "events left over";
+    return played;
+}
+
+// `count` controller messages at `sample`, their values counting up so that their order shows.
+void addControllersAt (juce::MidiMessageSequence& sequence, juce::int64 sample, int count)
+{
+    for (int i = 0; i < count; ++i)
+        sequence.addEvent (juce::MidiMessage::controllerEvent (1 + i / 16384 % 16, 1 + i / 128 % 100, i % 128),
+                           (double) sample / 48000.0);
+}
+} // namespace
+
+// A block hands the plug-in at most maxEventsPerBlock events: where more would come it ends
+// early, before the sample of the first event that does not fit; where one sample alone has more,
+// the rest come a sample later in blocks of their own. Every event is played, in order, and the
+// late ones are counted with their lateness.
+TEST (HostMidiBlocks, EndsABlockEarlyWhereMoreEventsWouldComeThanItMayHold)
+{
+    const int cap = MidiPhrase::maxEventsPerBlock;
+    const auto sequenceOf = [] (std::initializer_list<std::pair<juce::int64, int>> countsAtSamples)
+    {
+        juce::MidiMessageSequence sequence;
+        for (const auto& [sample, count] : countsAtSamples)
+            addControllersAt (sequence, sample, count);
+        sequence.sort();
+        return sequence;
     };
-    fill (32000); // the block's buffer grows once, as in a render
-    // 16 times the events: about 16 times the time when linear, 256 times when quadratic.
-    EXPECT_LT (orvtest::growthOfCost (fill, 2000, 16), 64.0);
+    auto controllersThenNote = sequenceOf ({ { 0, cap } });
+    controllersThenNote.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0.0);
+
+    const struct
+    {
+        const char* name;
+        juce::MidiMessageSequence sequence;
+        int blockSize;
+        juce::int64 totalSamples;
+        std::vector<PlayedBlock> blocks;
+        int lateEvents;
+        juce::int64 mostLate;
+    } cases[] = {
+        { "as many events at one sample as a block holds", sequenceOf ({ { 0, cap } }), 256, 256, { { 0, 256, cap } }, 0, 0 },
+        { "controllers filling a block, then a note, all at one sample", controllersThenNote, 256, 256,
+          { { 0, 1, cap }, { 1, 255, 1 } }, 1, 1 },
+        { "a full block ends before the sample that does not fit", sequenceOf ({ { 3, cap - 48 }, { 7, 100 }, { 300, 1 } }),
+          256, 512, { { 0, 7, cap - 48 }, { 7, 249, 100 }, { 256, 256, 1 } }, 0, 0 },
+        { "5000 events at one sample between two others", sequenceOf ({ { 10, 1 }, { 100, 5000 }, { 200, 1 } }), 256, 256,
+          { { 0, 100, 1 }, { 100, 1, cap }, { 101, 1, cap }, { 102, 154, 5000 - 2 * cap + 1 } }, 5000 - cap, 2 },
+        { "late events run into the next blocks", sequenceOf ({ { 0, 2 * cap + 4 }, { 1, 1 } }), 1, 3,
+          { { 0, 1, cap }, { 1, 1, cap }, { 2, 1, 5 } }, cap + 5, 2 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto played = playAsTheRender (c.sequence, c.blockSize, c.totalSamples);
+        EXPECT_EQ (played.blocks, c.blocks);
+        EXPECT_EQ (played.lateEvents, c.lateEvents);
+        EXPECT_EQ (played.mostLate, c.mostLate);
+    }
 }

@@ -141,6 +141,27 @@ assert max(abs(x) for x in struct.unpack('<%df' % (len(audio) // 4), audio)) > 1
     'the float file holds no sample above full scale'
 EOF
 
+# More MIDI events than the 2,048 a block hands the plug-in. 2,048 volume controllers and then a
+# C4 note-on, all at tick 0, the note held for half a second: the note comes in the next block, a
+# sample late, and sounds; the tool warns with the count. And a controller stream of 20 events a tick for a second under a held
+# note, in blocks of 65536 samples: every block ends early many times, the note-off and the
+# tool's own releases at the end arrive, and the render ends once the note has died away.
+PYTHONDONTWRITEBYTECODE=1 PYTHONPATH="$tests" python3 - "$work" <<'EOF'
+import sys
+from midi_file import write
+write(sys.argv[1] + '/crowded.mid', 480,
+      [(0, bytes([0xb0, 7, i % 128])) for i in range(2048)] + [(0, b'\x90\x3c\x64'), (480, b'\x80\x3c\x40')])
+stream = [(1 if i % 20 == 0 else 0, bytes([0xb0, 1, i // 20 % 128])) for i in range(20 * 960)]
+write(sys.argv[1] + '/stream.mid', 480, [(0, b'\x90\x3c\x64')] + stream + [(0, b'\x80\x3c\x40')])
+EOF
+render "$work/crowded.wav" 48000 2 - --midi "$work/crowded.mid"
+grep -q '^orvhost render: warning: 1 event came up to 1 sample late: more than 2048 fell on one sample' \
+  "$work/crowded.txt.err" || { echo "no warning for the event that came late"; exit 1; }
+render "$work/stream.wav" 48000 2 - --midi "$work/stream.mid" --block 65536
+grep -q "^end: the output stayed within -90 dBFS of a constant for 1 s after the MIDI's end at 1.000 s$" \
+  "$work/stream.txt" || { echo "the note did not end with the MIDI"; exit 1; }
+! grep -q warning "$work/stream.txt.err" || { echo "the render of the controller stream warned"; exit 1; }
+
 # An output that is a link stays one: the file it leads to gets the render and keeps its
 # permission bits.
 mkdir "$work/elsewhere"

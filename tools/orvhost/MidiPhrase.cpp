@@ -198,20 +198,50 @@ bool readFile (const juce::File& file, juce::MidiMessageSequence& result, juce::
     return true;
 }
 
-int fillBlock (const juce::MidiMessageSequence& sequence, int next, juce::int64 blockStart, int numSamples,
-               double sampleRate, juce::MidiBuffer& block)
+BlockFill fillBlock (const juce::MidiMessageSequence& sequence, int next, juce::int64 blockStart, int numSamples,
+                     double sampleRate, juce::MidiBuffer& block, int maxEvents)
 {
+    jassert (numSamples > 0 && maxEvents > 0);
+    const auto sampleOf = [&] (int index)
+    {
+        const auto& message = sequence.getEventPointer (index)->message;
+        return (juce::int64) std::llround (juce::jmax (0.0, message.getTimeStamp()) * sampleRate);
+    };
+    const auto offsetOf = [&] (int index) { return juce::jmax ((juce::int64) 0, sampleOf (index) - blockStart); };
+
+    // The events due in the block end at `end`; past maxEvents of them, the block ends early.
+    BlockFill fill { next, numSamples };
+    const int numEvents = sequence.getNumEvents();
+    int end = next;
+    while (end < numEvents && end - next < maxEvents && offsetOf (end) < numSamples)
+        ++end;
+    if (end < numEvents && end - next == maxEvents && offsetOf (end) < numSamples)
+    {
+        const auto firstLeft = offsetOf (end);
+        if (firstLeft == 0)
+            fill.numSamples = 1;
+        else
+        {
+            fill.numSamples = (int) firstLeft;
+            while (offsetOf (end - 1) == firstLeft)
+                --end;
+        }
+    }
+
     block.clear();
     int lastOffset = 0;
-    for (; next < sequence.getNumEvents(); ++next)
+    for (; fill.next < end; ++fill.next)
     {
-        const auto& message = sequence.getEventPointer (next)->message;
-        const auto samplePos = (juce::int64) std::llround (juce::jmax (0.0, message.getTimeStamp()) * sampleRate);
-        if (samplePos >= blockStart + numSamples)
-            break;
-        const int offset = (int) juce::jmax ((juce::int64) 0, samplePos - blockStart);
+        const auto& message = sequence.getEventPointer (fill.next)->message;
+        const auto sample = sampleOf (fill.next);
+        if (sample < blockStart)
+        {
+            ++fill.lateEvents;
+            fill.mostLate = juce::jmax (fill.mostLate, blockStart - sample);
+        }
+        const int offset = (int) juce::jmax ((juce::int64) 0, sample - blockStart);
         addMidiEventInOrder (block, message.getRawData(), message.getRawDataSize(), offset, lastOffset);
     }
-    return next;
+    return fill;
 }
 } // namespace MidiPhrase

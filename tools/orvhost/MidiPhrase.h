@@ -33,12 +33,32 @@ constexpr std::chrono::milliseconds defaultPipeWait { 3000 };
 bool readFile (const juce::File& file, juce::MidiMessageSequence& result, juce::String& error,
                std::chrono::milliseconds pipeWait = defaultPipeWait);
 
+// The most events the tool hands the plug-in in one block. The framework's VST3 host passes no
+// more (Steinberg's host checker asks for that) and drops the rest unseen; the framework's VST2
+// layers build each block's event list one event at a time, in time that grows with the square of
+// the block's events. With the cap a render hears every event, in time linear in their number.
+constexpr int maxEventsPerBlock = 2048;
+
+// What fillBlock put into a block.
+struct BlockFill
+{
+    int next = 0;              // the index of the first event left for later blocks
+    int numSamples = 0;        // the block's length: the length asked for, or less where it ends early
+    int lateEvents = 0;        // events placed after their own sample, held back by a full block
+    juce::int64 mostLate = 0;  // the most samples one of them came late
+};
+
 // Puts the events of `sequence` from index `next` on that fall before the end of a block into
 // `block` (emptied first): the block starts at sample `blockStart` and is `numSamples` long, an
 // event's sample is its time in seconds times `sampleRate`, rounded, and events due before the
-// block's start come at its sample 0. Returns the index of the first event left for later blocks.
+// block's start come at its sample 0.
+// A block holds at most `maxEvents` events: where more would come, it ends early, before the
+// sample of the first event that does not fit, so that the next block starts with that sample's
+// events. Where the block's first sample alone has more, the block is one sample long and holds
+// the first `maxEvents` of them; the others come in the next block, a sample late. No event is
+// left out: each is placed in the block that holds its sample or, late, at the start of a later one.
 // The sequence is in time order, so each event goes behind the last: the cost is linear in the
 // block's events, however many share a sample.
-int fillBlock (const juce::MidiMessageSequence& sequence, int next, juce::int64 blockStart, int numSamples,
-               double sampleRate, juce::MidiBuffer& block);
+BlockFill fillBlock (const juce::MidiMessageSequence& sequence, int next, juce::int64 blockStart, int numSamples,
+                     double sampleRate, juce::MidiBuffer& block, int maxEvents = maxEventsPerBlock);
 } // namespace MidiPhrase

@@ -447,7 +447,8 @@ int runRender (const juce::StringArray& args)
     instance.setPlayHead (&transport);
 
     // With --seconds the render has that length. Otherwise it runs past the MIDI's end until the
-    // output has been quiet for quietSeconds (at whole blocks), at most maxTailSeconds past the end.
+    // output has been quiet for quietSeconds (at whole blocks) with every event played, at most
+    // maxTailSeconds past the end.
     const bool fixedLength = options.seconds > 0.0;
     const auto framesOf = [&options] (double s) { return (juce::int64) std::llround (s * options.sampleRate); };
     const auto fixedFrames = framesOf (options.seconds);
@@ -461,14 +462,16 @@ int runRender (const juce::StringArray& args)
     SignalStats stats (options.channels);
     if (! fixedLength)
         stats.quiet.emplace (options.channels, (float) juce::Decibels::decibelsToGain (quietDecibels));
+    int nextEvent = 0; // the first event not yet handed to the plug-in
     const auto renderedEnough = [&] (juce::int64 frames)
     {
         if (fixedLength)
             return frames >= fixedFrames;
-        return frames >= maxFrames || (frames >= midiEndFrame && frames - stats.quiet->start() >= quietFrames);
+        return frames >= maxFrames
+               || (frames >= midiEndFrame && nextEvent == sequence.getNumEvents()
+                   && frames - stats.quiet->start() >= quietFrames);
     };
     std::chrono::steady_clock::duration renderTime {};
-    int nextEvent = 0;
 
     // One block without MIDI with the transport stopped, neither written nor timed, as a host runs
     // the plug-in before playback starts: what the preset's changes requested (voice releases
@@ -478,29 +481,39 @@ int runRender (const juce::StringArray& args)
     midi.clear();
     transport.setPlaying (true);
 
-    juce::int64 totalSamples = 0;
+    // A block that would hand the plug-in more than MidiPhrase::maxEventsPerBlock events ends early
+    // (fillBlock) and the rest of it follows as blocks of their own, so blocks keep their places.
+    juce::int64 totalSamples = 0, lateEvents = 0, mostLate = 0;
     for (juce::int64 start = 0; ! renderedEnough (start); start += options.blockSize)
     {
-        const int numSamples = fixedLength ? (int) juce::jmin ((juce::int64) options.blockSize, fixedFrames - start)
-                                           : options.blockSize;
-        juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), bufferChannels, numSamples);
-        block.clear();
-
-        nextEvent = MidiPhrase::fillBlock (sequence, nextEvent, start, numSamples, options.sampleRate, midi);
-        transport.moveTo (start);
-
-        const auto before = std::chrono::steady_clock::now();
-        instance.processBlock (block, midi);
-        renderTime += std::chrono::steady_clock::now() - before;
-
-        stats.scan (block, options.channels, numSamples, start);
-        if (! writer->writeFromAudioSampleBuffer (block, 0, numSamples))
+        const int blockSamples = fixedLength ? (int) juce::jmin ((juce::int64) options.blockSize, fixedFrames - start)
+                                             : options.blockSize;
+        for (int done = 0; done < blockSamples;)
         {
-            std::cerr << "orvhost render: " << cannotWrite (outFile, output.getStatus()) << "\n";
-            instance.setPlayHead (nullptr);
-            return 1;
+            const auto at = start + done;
+            const auto fill = MidiPhrase::fillBlock (sequence, nextEvent, at, blockSamples - done, options.sampleRate, midi);
+            nextEvent = fill.next;
+            lateEvents += fill.lateEvents;
+            mostLate = juce::jmax (mostLate, fill.mostLate);
+            const int numSamples = fill.numSamples;
+            juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), bufferChannels, numSamples);
+            block.clear();
+            transport.moveTo (at);
+
+            const auto before = std::chrono::steady_clock::now();
+            instance.processBlock (block, midi);
+            renderTime += std::chrono::steady_clock::now() - before;
+
+            stats.scan (block, options.channels, numSamples, at);
+            if (! writer->writeFromAudioSampleBuffer (block, 0, numSamples))
+            {
+                std::cerr << "orvhost render: " << cannotWrite (outFile, output.getStatus()) << "\n";
+                instance.setPlayHead (nullptr);
+                return 1;
+            }
+            done += numSamples;
+            totalSamples = at + numSamples;
         }
-        totalSamples = start + numSamples;
     }
     instance.setPlayHead (nullptr);
 
@@ -554,6 +567,11 @@ int runRender (const juce::StringArray& args)
         std::cerr << "orvhost render: warning: " << stats.aboveFullScale
                   << " samples above full scale were clipped in the 24-bit file (peak " << decibels (stats.peak())
                   << " dBFS); --float writes them unclipped\n";
+    if (lateEvents > 0)
+        std::cerr << "orvhost render: warning: " << lateEvents << (lateEvents == 1 ? " event came" : " events came")
+                  << " up to " << mostLate << (mostLate == 1 ? " sample" : " samples") << " late: more than "
+                  << MidiPhrase::maxEventsPerBlock << " fell on one sample, and a block hands the plug-in at most"
+                  << " that many\n";
     if (stats.nonFinite > 0)
     {
         std::cerr << "orvhost render: the plug-in produced " << stats.nonFinite
