@@ -6,8 +6,16 @@
 // note-offs in turn over five octaves, to processBlock of a processor with the default patch; the
 // note echoes go to its MIDI output, as in a host. Only processBlock is timed.
 //
-// "hostToolBlockOfEvents": the host tool's render puts N note-ons due at one sample into one
-// block's MIDI buffer (MidiPhrase::fillBlock).
+// "hostToolBlockOfEvents": the host tool's render puts N note-ons due at one sample into the MIDI
+// buffers of the blocks it hands the plug-in (MidiPhrase::fillBlock, at most maxEventsPerBlock
+// events a block, so the N events take blocks of one sample each but the last).
+//
+// "hostToolRenderOfEvents": the host tool's render of a MIDI file of N note-ons at one tick
+// through a processor with the default patch: 256-sample blocks, split where they would carry
+// more than maxEventsPerBlock events, until every event is played. With the second argument 1
+// each block's events are handed over as the framework's VST2 layers do, one by one into a new
+// buffer (MidiBuffer::addEvent, whose cost grows with the events already in the buffer); the cap
+// bounds that cost per block. The whole render is timed.
 #include <benchmark/benchmark.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -32,6 +40,14 @@ juce::MidiBuffer manyEventsAtOnePosition (int count)
                        0);
     }
     return midi;
+}
+
+juce::MidiMessageSequence noteOnsAtOneTick (int count)
+{
+    juce::MidiMessageSequence sequence;
+    for (int i = 0; i < count; ++i)
+        sequence.addEvent (juce::MidiMessage::noteOn (1, 36 + i % 60, (juce::uint8) 100), 0.0);
+    return sequence;
 }
 
 void manyEventsInOneBlock (benchmark::State& state)
@@ -60,15 +76,67 @@ void manyEventsInOneBlock (benchmark::State& state)
 void hostToolBlockOfEvents (benchmark::State& state)
 {
     const int count = (int) state.range (0);
-    juce::MidiMessageSequence sequence;
-    for (int i = 0; i < count; ++i)
-        sequence.addEvent (juce::MidiMessage::noteOn (1, 36 + i % 60, (juce::uint8) 100), 0.0);
+    const auto sequence = noteOnsAtOneTick (count);
     juce::MidiBuffer block;
+    int blocks = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize (MidiPhrase::fillBlock (sequence, 0, 0, blockSize, sampleRate, block));
-    state.counters["events"] = block.getNumEvents();
+    {
+        blocks = 0;
+        for (juce::int64 start = 0, next = 0; next < count; ++blocks)
+        {
+            const auto fill = MidiPhrase::fillBlock (sequence, (int) next, start, blockSize, sampleRate, block);
+            next = fill.next;
+            start += fill.numSamples;
+        }
+    }
+    state.counters["blocks"] = blocks;
+}
+
+void hostToolRenderOfEvents (benchmark::State& state)
+{
+    const int count = (int) state.range (0);
+    const bool oneByOne = state.range (1) != 0;
+    const auto sequence = noteOnsAtOneTick (count);
+
+    OrvCore core;
+    core.setRateAndBufferSizeDetails (sampleRate, blockSize);
+    core.prepareToPlay (sampleRate, blockSize);
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer block, handedOver;
+    int blocks = 0;
+
+    for (auto _ : state)
+    {
+        blocks = 0;
+        for (juce::int64 start = 0, next = 0; next < count; start += blockSize)
+        {
+            for (int done = 0; done < blockSize; ++blocks)
+            {
+                const auto fill = MidiPhrase::fillBlock (sequence, (int) next, start + done, blockSize - done,
+                                                         sampleRate, block);
+                next = fill.next;
+                done += fill.numSamples;
+                auto* midi = &block;
+                if (oneByOne)
+                {
+                    handedOver.clear();
+                    for (const auto event : block)
+                        handedOver.addEvent (event.data, event.numBytes, event.samplePosition);
+                    midi = &handedOver;
+                }
+                juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), 2, fill.numSamples);
+                piece.clear();
+                core.processBlock (piece, *midi);
+            }
+        }
+    }
+    state.counters["blocks"] = blocks;
+    core.releaseResources();
 }
 } // namespace
 
 BENCHMARK (manyEventsInOneBlock)->Arg (10000)->Arg (40000)->UseManualTime()->Unit (benchmark::kMillisecond);
 BENCHMARK (hostToolBlockOfEvents)->Arg (10000)->Arg (40000)->Unit (benchmark::kMillisecond);
+BENCHMARK (hostToolRenderOfEvents)
+    ->Args ({ 10000, 0 })->Args ({ 40000, 0 })->Args ({ 10000, 1 })->Args ({ 40000, 1 })
+    ->Unit (benchmark::kMillisecond);
