@@ -447,8 +447,8 @@ int runRender (const juce::StringArray& args)
     instance.setPlayHead (&transport);
 
     // With --seconds the render has that length. Otherwise it runs past the MIDI's end until the
-    // output has been quiet for quietSeconds (at whole blocks) with every event played, at most
-    // maxTailSeconds past the end.
+    // output has been quiet for quietSeconds (at the ends of whole --block blocks) with every event
+    // played, at most maxTailSeconds past the end.
     const bool fixedLength = options.seconds > 0.0;
     const auto framesOf = [&options] (double s) { return (juce::int64) std::llround (s * options.sampleRate); };
     const auto fixedFrames = framesOf (options.seconds);
@@ -467,9 +467,10 @@ int runRender (const juce::StringArray& args)
     {
         if (fixedLength)
             return frames >= fixedFrames;
-        return frames >= maxFrames
-               || (frames >= midiEndFrame && nextEvent == sequence.getNumEvents()
-                   && frames - stats.quiet->start() >= quietFrames);
+        return frames % options.blockSize == 0
+               && (frames >= maxFrames
+                   || (frames >= midiEndFrame && nextEvent == sequence.getNumEvents()
+                       && frames - stats.quiet->start() >= quietFrames));
     };
     std::chrono::steady_clock::duration renderTime {};
 
@@ -482,38 +483,35 @@ int runRender (const juce::StringArray& args)
     transport.setPlaying (true);
 
     // A block that would hand the plug-in more than MidiPhrase::maxEventsPerBlock events ends early
-    // (fillBlock) and the rest of it follows as blocks of their own, so blocks keep their places.
+    // (fillBlock) and the rest of it follows as blocks of their own, so that --block blocks keep
+    // their places.
     juce::int64 totalSamples = 0, lateEvents = 0, mostLate = 0;
-    for (juce::int64 start = 0; ! renderedEnough (start); start += options.blockSize)
+    for (juce::int64 start = 0; ! renderedEnough (start); start = totalSamples)
     {
-        const int blockSamples = fixedLength ? (int) juce::jmin ((juce::int64) options.blockSize, fixedFrames - start)
-                                             : options.blockSize;
-        for (int done = 0; done < blockSamples;)
+        const auto wholeBlockEnd = (start / options.blockSize + 1) * options.blockSize;
+        const auto blockEnd = fixedLength ? juce::jmin (wholeBlockEnd, fixedFrames) : wholeBlockEnd;
+        const auto fill = MidiPhrase::fillBlock (sequence, nextEvent, start, (int) (blockEnd - start),
+                                                 options.sampleRate, midi);
+        nextEvent = fill.next;
+        lateEvents += fill.lateEvents;
+        mostLate = juce::jmax (mostLate, fill.mostLate);
+        const int numSamples = fill.numSamples;
+        juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), bufferChannels, numSamples);
+        block.clear();
+        transport.moveTo (start);
+
+        const auto before = std::chrono::steady_clock::now();
+        instance.processBlock (block, midi);
+        renderTime += std::chrono::steady_clock::now() - before;
+
+        stats.scan (block, options.channels, numSamples, start);
+        if (! writer->writeFromAudioSampleBuffer (block, 0, numSamples))
         {
-            const auto at = start + done;
-            const auto fill = MidiPhrase::fillBlock (sequence, nextEvent, at, blockSamples - done, options.sampleRate, midi);
-            nextEvent = fill.next;
-            lateEvents += fill.lateEvents;
-            mostLate = juce::jmax (mostLate, fill.mostLate);
-            const int numSamples = fill.numSamples;
-            juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), bufferChannels, numSamples);
-            block.clear();
-            transport.moveTo (at);
-
-            const auto before = std::chrono::steady_clock::now();
-            instance.processBlock (block, midi);
-            renderTime += std::chrono::steady_clock::now() - before;
-
-            stats.scan (block, options.channels, numSamples, at);
-            if (! writer->writeFromAudioSampleBuffer (block, 0, numSamples))
-            {
-                std::cerr << "orvhost render: " << cannotWrite (outFile, output.getStatus()) << "\n";
-                instance.setPlayHead (nullptr);
-                return 1;
-            }
-            done += numSamples;
-            totalSamples = at + numSamples;
+            std::cerr << "orvhost render: " << cannotWrite (outFile, output.getStatus()) << "\n";
+            instance.setPlayHead (nullptr);
+            return 1;
         }
+        totalSamples = start + numSamples;
     }
     instance.setPlayHead (nullptr);
 
