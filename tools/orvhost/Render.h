@@ -20,6 +20,11 @@
 // overflow a sample counter and the like are "not a standard MIDI file" (StandardMidiFile). A MIDI
 // file that lasts more than 86400 s, the most --seconds takes, is refused before the render.
 //
+// A block hands the plug-in at most MidiPhrase::maxEventsPerBlock (2048) MIDI events: one that
+// would carry more ends early and the next starts with the rest. Events beyond that number at one
+// sample come in the next blocks, a sample later for each further 2048, and the tool warns with
+// their count (MidiPhrase::fillBlock).
+//
 // At the MIDI's end every note still held is released and the sustain pedal goes up, as when a
 // host stops playback. Without --seconds the render then goes on until every output channel has
 // stayed within -90 dBFS of a constant value for one second, so that a constant offset counts as
