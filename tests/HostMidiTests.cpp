@@ -567,6 +567,8 @@ TEST (HostMidiBlocks, EndsABlockEarlyWhereMoreEventsWouldComeThanItMayHold)
           256, 512, { { 0, 7, cap - 48 }, { 7, 249, 100 }, { 256, 256, 1 } }, 0, 0 },
         { "5000 events at one sample between two others", sequenceOf ({ { 10, 1 }, { 100, 5000 }, { 200, 1 } }), 256, 256,
           { { 0, 100, 1 }, { 100, 1, cap }, { 101, 1, cap }, { 102, 154, 5000 - 2 * cap + 1 } }, 5000 - cap, 2 },
+        { "more than a block holds at a later sample, first in the sequence", sequenceOf ({ { 100, cap + 1 } }), 256, 256,
+          { { 0, 100, 0 }, { 100, 1, cap }, { 101, 155, 1 } }, 1, 1 },
         { "late events run into the next blocks", sequenceOf ({ { 0, 2 * cap + 4 }, { 1, 1 } }), 1, 3,
           { { 0, 1, cap }, { 1, 1, cap }, { 2, 1, 5 } }, cap + 5, 2 },
     };

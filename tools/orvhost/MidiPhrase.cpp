@@ -223,7 +223,7 @@ BlockFill fillBlock (const juce::MidiMessageSequence& sequence, int next, juce::
         else
         {
             fill.numSamples = (int) firstLeft;
-            while (offsetOf (end - 1) == firstLeft)
+            while (end > next && offsetOf (end - 1) == firstLeft)
                 --end;
         }
     }
