@@ -1,5 +1,6 @@
 #include "processor/OrvCore.h"
 #include "params/ParamIds.h"
+#include "params/ProgramXml.h"
 #include "processor/PresetFiles.h"
 
 #include <atomic>
@@ -44,9 +45,17 @@ void OrvCore::installFactoryPresets()
 
 void OrvCore::loadDefaultPreset()
 {
+    // A default preset that is not a program (cut short, not text, too large or nested too deep)
+    // is not loaded, and its path is not taken either: the instance starts with its built-in
+    // initial sound and its state names no preset, as without a default preset, so a host can
+    // tell. (A file chosen from the menu or stepped to is loaded as before: its path is taken
+    // whatever it holds, so that stepping moves past it.)
     const auto file = PresetFiles::findDefaultPreset (juce::File (getPresetDirectory()));
-    if (file != juce::File())
-        PresetFiles::load (file, *this);
+    if (file == juce::File())
+        return;
+    const auto text = PresetFiles::readText (file);
+    if (ProgramXml::programOf (ProgramXml::parse (text).get()) != nullptr)
+        loadPreset (text, file.getFullPathName(), file.getFileNameWithoutExtension(), false);
 }
 
 void OrvCore::requestPresetStep (int direction)

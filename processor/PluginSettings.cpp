@@ -6,6 +6,8 @@
 
 #include <OrvBinaryData.h>
 
+#include <atomic>
+
 #if ! JUCE_WINDOWS
  #include <algorithm>
  #include <cerrno>
@@ -21,6 +23,21 @@ namespace
 {
 const juce::String applicationName ("ORV-Q-7");
 
+// Set when a wait for the install lock gave up: another process held the lock for the whole wait
+// (frozen part way through an install, most likely). This process's later instances then try the
+// lock once without waiting, so a host that makes many instances, or a tool that loads the
+// plug-in twice, pays one wait, not one per instance. Cleared when the lock is taken again: a
+// later install that finds it held is another's, and is waited for once more.
+std::atomic<bool> installWaitGaveUp { false };
+
+#if ! JUCE_WINDOWS
+// The file of the lock named `name` on POSIX systems, beside the settings file.
+juce::File lockFileFor (const juce::File& settingsFile, const juce::String& name)
+{
+    return settingsFile.getSiblingFile ("." + settingsFile.getFileNameWithoutExtension() + "." + name + ".lock");
+}
+#endif
+
 // A lock that every instance of the plug-in, in this process or any other, takes before it
 // changes a file they share. It is never taken on the audio thread.
 class SharedFileLock
@@ -35,8 +52,12 @@ public:
         lock = std::make_unique<juce::InterProcessLock> (applicationName + " " + name);
         locked = lock->enter (timeoutMs);
        #else
-        const auto file = settingsFile.getSiblingFile ("." + settingsFile.getFileNameWithoutExtension() + "." + name + ".lock");
-        SafeFile::createFolder (file.getParentDirectory());
+        const auto file = lockFileFor (settingsFile, name);
+        if (const auto made = PluginSettings::createFolder (file.getParentDirectory()); made.failed())
+        {
+            problem = file.getParentDirectory().getFullPathName() + ": " + made.getErrorMessage();
+            return;
+        }
         descriptor = ::open (file.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
         if (descriptor < 0)
         {
@@ -168,7 +189,7 @@ juce::Result writeBankInto (const juce::File& folder, const juce::XmlElement& ba
         if (file.getFileNameWithoutExtension().equalsIgnoreCase ("default") && file.exists())
             continue;
 
-        if (const auto made = SafeFile::createFolder (file.getParentDirectory()); made.failed())
+        if (const auto made = PluginSettings::createFolder (file.getParentDirectory()); made.failed())
             return failure (file.getParentDirectory(), made.getErrorMessage());
         juce::XmlElement document (documentTemplate);
         document.createNewChildElement ("programs")->addChildElement (new juce::XmlElement (*program));
@@ -285,8 +306,12 @@ juce::String PluginSettings::appendPresetsFolder (const juce::String& path)
 
 juce::String PluginSettings::getPresetDirectory()
 {
-    const auto library = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
-    const auto besideLibrary = appendPresetsFolder (withTrailingSeparator (library.getFullPathName()) + applicationName);
+    return getPresetDirectory (juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory());
+}
+
+juce::String PluginSettings::getPresetDirectory (const juce::File& libraryFolder)
+{
+    const auto besideLibrary = appendPresetsFolder (withTrailingSeparator (libraryFolder.getFullPathName()) + applicationName);
     if (juce::File (besideLibrary).exists())
         return besideLibrary;
 
@@ -316,7 +341,7 @@ juce::Result PluginSettings::set (const juce::String& key, const juce::var& valu
 juce::Result PluginSettings::save()
 {
     const auto& file = settingsFile;
-    if (const auto made = SafeFile::createFolder (file.getParentDirectory()); made.failed())
+    if (const auto made = createFolder (file.getParentDirectory()); made.failed())
         return failure (file.getParentDirectory(), made.getErrorMessage());
 
     const SharedFileLock lock (file, "settings", settingsLockTimeoutMs);
@@ -379,13 +404,22 @@ juce::Result PluginSettings::writeFactoryPresets (const juce::XmlElement& bank, 
     if (folder.exists())
         return juce::Result::ok();
 
-    const SharedFileLock lock (settingsFile, "install", lockWaitMs);
+    const bool gaveUpBefore = installWaitGaveUp.load();
+    const SharedFileLock lock (settingsFile, "install", gaveUpBefore ? 0 : lockWaitMs);
     if (! lock.isLocked())
-        return lock.problem.isNotEmpty()
-                   ? juce::Result::fail (lock.problem)
-                   : failure (folder, "another instance has been installing the factory presets for over "
+    {
+        if (lock.problem.isNotEmpty())
+            return juce::Result::fail (lock.problem);
+        installWaitGaveUp = true;
+        return failure (folder, gaveUpBefore
+                                    ? juce::String ("another instance is still installing the factory presets, for which "
+                                                    "an instance in this process has waited before; they are installed "
+                                                    "at a later start")
+                                    : "another instance has been installing the factory presets for over "
                                           + juce::String (lockWaitMs / 1000.0, 1)
                                           + " s; they are installed at a later start");
+    }
+    installWaitGaveUp = false;
     if (folder.exists()) // installed by that instance meanwhile
         return juce::Result::ok();
 
@@ -396,7 +430,7 @@ juce::Result PluginSettings::writeFactoryPresets (const juce::XmlElement& bank, 
     const auto staging = installFolderFor (folder);
     if (staging.exists() && ! staging.deleteRecursively())
         return failure (staging, "the folder an earlier install left could not be removed");
-    auto result = SafeFile::createFolder (staging);
+    auto result = createFolder (staging);
     if (result.failed())
         result = failure (staging, result.getErrorMessage());
     else
@@ -408,6 +442,26 @@ juce::Result PluginSettings::writeFactoryPresets (const juce::XmlElement& bank, 
     if (result.failed())
         staging.deleteRecursively();
     return result;
+}
+
+bool PluginSettings::isInstallLockHeld() const
+{
+   #if ! JUCE_WINDOWS
+    // a lock file is made by the first instance that takes the lock: without one, nobody holds it
+    if (! lockFileFor (settingsFile, "install").existsAsFile())
+        return false;
+   #endif
+    const SharedFileLock lock (settingsFile, "install", 0);
+    return ! lock.isLocked() && lock.problem.isEmpty();
+}
+
+juce::Result PluginSettings::createFolder (const juce::File& folder)
+{
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    if (home != juce::File() && ! home.isDirectory() && folder.isAChildOf (home))
+        return juce::Result::fail ("the home folder " + home.getFullPathName()
+                                   + (home.exists() ? " is not a folder" : " does not exist"));
+    return SafeFile::createFolder (folder);
 }
 
 double PluginSettings::clampScale (double scale) noexcept

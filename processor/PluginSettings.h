@@ -42,6 +42,9 @@ public:
     // the plug-in library when it exists; "presets" in the folder stored under "presetDirectory"
     // when that folder exists; else "ORV-Q-7/presets" beside the settings file. Creates nothing.
     juce::String getPresetDirectory();
+    // As getPresetDirectory(), for the plug-in library in `libraryFolder` (a host that loaded the
+    // plug-in asks where its presets are).
+    juce::String getPresetDirectory (const juce::File& libraryFolder);
 
     // Installs the programs of the factory bank (its root element) as preset files, one per
     // program in the sub-folder named by its category, but only when the preset folder does not
@@ -53,7 +56,14 @@ public:
     // hidden folder is removed with everything written into it, and the result gives the file and
     // the reason. An install whose process was killed leaves its hidden folder; the next install
     // removes it and starts again from the start, so nothing of it reaches the preset folder.
+    // Once a wait has given up, later installs in this process try the lock once without waiting,
+    // until one takes it: a host that makes many instances while another process holds the lock
+    // is stalled by one wait, not one per instance.
     juce::Result writeFactoryPresets (const juce::XmlElement& bank, int lockWaitMs = installLockWaitMs);
+
+    // Whether another instance (in any process) holds the install lock now: tries it once,
+    // without waiting, and creates nothing. For a host that asks why no presets were installed.
+    bool isInstallLockHeld() const;
 
     // How long an install waits for another instance's: a whole install takes about a second,
     // longer on a slow disk, and two instances of a new project often start together.
@@ -62,6 +72,12 @@ public:
     // Stores the editor's scale under "scale", clamped to 0.1f..10 (a value that is not a number
     // stores 0.1f), through set(). Message thread.
     juce::Result setScale (double scale);
+
+    // Creates the folder and any missing parents (SafeFile::createFolder), except below a home
+    // folder that does not exist: a home that is missing, as a system account's often is, is
+    // treated as one that cannot be written, and is never created. The settings file, its locks
+    // and the preset folders are all made through this.
+    static juce::Result createFolder (const juce::File& folder);
 
     // The factory bank compiled into the plug-in, parsed; none if it does not parse.
     static std::unique_ptr<juce::XmlElement> loadFactoryBank();

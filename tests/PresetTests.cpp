@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <thread>
@@ -195,6 +197,44 @@ TEST (Presets, EmptyPresetFolderLoadsNothing)
     EXPECT_EQ (core.getCurrentPresetPath(), "");
     EXPECT_EQ (core.params->programName.get(), "Startup");
     EXPECT_EQ (presetFilesBelow (settingsPresetFolder()).size(), 0);
+}
+
+// A default preset that is not a program (not text, larger than any program, nested too deep) is
+// not loaded, and the instance names no preset: it starts with its built-in initial sound and its
+// state names no file, as without a default preset, so that a host can tell.
+TEST (Presets, ADefaultThatIsNotAProgramIsNotNamed)
+{
+    const std::pair<const char*, std::function<void (const juce::File&)>> cases[] = {
+        { "random bytes", [] (const juce::File& file)
+          {
+              juce::MemoryBlock bytes (5000);
+              juce::Random random (7);
+              random.fillBitsRandomly (bytes.getData(), bytes.getSize());
+              ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+          } },
+        { "larger than any program", [] (const juce::File& file)
+          {
+              std::filesystem::resize_file (file.getFullPathName().toStdString(), 3ull * 1024 * 1024 * 1024);
+          } },
+        { "nested 40 levels deep", [] (const juce::File& file)
+          {
+              ASSERT_TRUE (file.replaceWithText ("<orv><programs><program version=\"5\">"
+                                                 + juce::String::repeatedString ("<a>", 37)
+                                                 + juce::String::repeatedString ("</a>", 37) + "</program></programs></orv>"));
+          } },
+    };
+    for (const auto& [name, write] : cases)
+    {
+        useEmptyHome();
+        const auto presets = useUserPresetFolder ({ "Default.pq7k" });
+        write (presets.getChildFile ("Default.pq7k"));
+        OrvCore core;
+        EXPECT_EQ (core.getCurrentPresetPath(), "") << name;
+        EXPECT_EQ (core.params->programName.get(), "Startup") << name;
+        const auto state = core.createStateXml ({});
+        ASSERT_NE (ProgramXml::programOf (state.get()), nullptr);
+        EXPECT_EQ (ProgramXml::programOf (state.get())->getStringAttribute ("path"), "") << name;
+    }
 }
 
 TEST (Presets, SteppingWalksTheNaturallySortedList)

@@ -322,6 +322,60 @@ TEST (SafeWrites, AnInstallWaitsForAHeldLockItsTimeByTheClock)
     EXPECT_TRUE (folder.getChildFile ("Bass/One.pq7k").existsAsFile());
 }
 
+// Once a wait for a held install lock has given up, later installs in the process (other
+// instances among them) try the lock once without waiting, so a host that makes many instances
+// pays one wait, not one each. An install that takes the lock again ends that: a lock held later
+// is waited for again. Whether the lock is held can be asked without waiting.
+TEST (SafeWrites, AfterAGivenUpWaitLaterInstallsTryTheLockOnce)
+{
+    useEmptyHome();
+    PluginSettings settings;
+    const juce::File folder (settings.getPresetDirectory());
+    const auto bank = juce::parseXML ("<orv><programs><program programname=\"Default\" category=\"\"/></programs></orv>");
+    ASSERT_NE (bank, nullptr);
+    EXPECT_FALSE (settings.isInstallLockHeld());
+    ASSERT_TRUE (settings.getSettingsFile().getParentDirectory().createDirectory().wasOk());
+    const auto lockFile = settings.getSettingsFile().getSiblingFile (".ORV-Q-7.install.lock");
+
+    constexpr int waitMs = 500;
+    const auto install = [&] (PluginSettings& by, juce::Result& result)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        result = by.writeFactoryPresets (*bank, waitMs);
+        return std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now() - start).count();
+    };
+    auto result = juce::Result::ok();
+    {
+        HeldLock other (lockFile);
+        ASSERT_TRUE (other.locked);
+        EXPECT_TRUE (settings.isInstallLockHeld());
+        EXPECT_GE (install (settings, result), waitMs);
+        EXPECT_TRUE (result.failed());
+        for (int i = 0; i < 3; ++i)
+        {
+            PluginSettings another;
+            EXPECT_LT (install (another, result), waitMs) << "install " << i;
+            EXPECT_TRUE (result.getErrorMessage().contains ("another instance is still installing the factory presets"))
+                << result.getErrorMessage();
+        }
+        EXPECT_FALSE (folder.exists());
+    }
+    EXPECT_FALSE (settings.isInstallLockHeld());
+    install (settings, result);
+    EXPECT_TRUE (result.wasOk()) << result.getErrorMessage();
+    EXPECT_TRUE (folder.getChildFile ("Default.pq7k").existsAsFile());
+
+    ASSERT_TRUE (folder.deleteRecursively());
+    {
+        HeldLock again (lockFile);
+        ASSERT_TRUE (again.locked);
+        EXPECT_GE (install (settings, result), waitMs);
+        EXPECT_TRUE (result.getErrorMessage().contains ("another instance has been installing")) << result.getErrorMessage();
+    }
+    install (settings, result); // taken: this process waits again for a lock held later
+    EXPECT_TRUE (result.wasOk()) << result.getErrorMessage();
+}
+
 // A name typed into the save dialog that fits the file system is saved, however close to the
 // limit on a name's length and whatever the letter case of its extension, and the menu, stepping
 // and program changes, and the browser list the saved preset. A name too long is refused with the

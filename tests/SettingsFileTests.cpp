@@ -336,3 +336,36 @@ TEST (SettingsFile, InstancesCreatingTheFolderTogetherAllSave)
             break;
     }
 }
+
+// A home folder that does not exist (the home of a system account, "/nonexistent") is one that
+// cannot be written: an instance starts without presets, the settings, the factory presets and
+// the default preset are not saved (each says why), and nothing of the home is created, not even
+// by the superuser, who could.
+TEST (SettingsFile, AHomeThatDoesNotExistIsNeverCreated)
+{
+    const auto base = useEmptyHome();
+    const auto home = base.getChildFile ("nonexistent/home");
+    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    const auto reason = "the home folder " + home.getFullPathName() + " does not exist";
+    {
+        OrvCore core;
+        EXPECT_EQ (core.getCurrentPresetPath(), "");
+        const auto saved = core.settings.setScale (1.5);
+        EXPECT_TRUE (saved.getErrorMessage().contains (reason)) << saved.getErrorMessage();
+        const auto bank = PluginSettings::loadFactoryBank();
+        ASSERT_NE (bank, nullptr);
+        const auto installed = core.settings.writeFactoryPresets (*bank, 100);
+        EXPECT_TRUE (installed.getErrorMessage().contains (reason)) << installed.getErrorMessage();
+        EXPECT_FALSE (core.settings.isInstallLockHeld());
+
+        juce::Component panel;
+        PresetChooser chooser { core, &panel, [] (int, int) {} };
+        auto dialogs = std::make_unique<StandInDialogs>();
+        auto* shown = dialogs.get();
+        chooser.setDialogs (std::move (dialogs));
+        chooser.handleMenuResult (PresetChooser::saveDefaultPresetId);
+        ASSERT_EQ (shown->errors.size(), 1u);
+        EXPECT_TRUE (shown->errors.front().message.contains (reason)) << shown->errors.front().message;
+    }
+    EXPECT_FALSE (base.getChildFile ("nonexistent").exists());
+}

@@ -288,11 +288,37 @@ touch -d '10 minutes ago' "$temporary"
 render "$work/after-kill.wav" 48000 2 4800 --seconds 0.1
 [ ! -e "$temporary" ] || { echo "the killed render's temporary file $temporary stayed"; exit 1; }
 
-# A home folder in which the plug-in cannot install its factory presets (its path runs through a
-# file): the render still plays, but warns that it is not the "Default" sound.
+# Where the plug-in starts without its "Default" preset the render still plays, but warns that it
+# is not the "Default" sound, and says why.
+# without_default <name> <home> <reason, a grep pattern>: renders with that home folder.
+without_default() {
+  HOME="$2" "$tool" render "$bundle" --out "$work/$1.wav" --seconds 0.2 > "$work/$1.txt" 2>&1 \
+    || { cat "$work/$1.txt"; echo "the render without the Default preset ($1) failed"; exit 1; }
+  grep -q "warning: the plug-in started without its \"Default\" preset, so this is its built-in initial sound: $3\$" \
+    "$work/$1.txt" || { cat "$work/$1.txt"; echo "no warning with the reason ($1)"; exit 1; }
+}
+# A home folder that does not exist (a system account's) is never created; neither is one whose
+# path runs through a file. Where the home exists but its configuration folder cannot be made, the
+# factory presets cannot be installed.
 touch "$work/not-a-folder"
-HOME="$work/not-a-folder/home" "$tool" render "$bundle" --out "$work/no-presets.wav" --seconds 0.2 \
-  > "$work/no-presets.txt" 2>&1 || { cat "$work/no-presets.txt"; echo "the render without presets failed"; exit 1; }
-grep -q 'warning: the plug-in started without its "Default" preset' "$work/no-presets.txt" \
-  || { cat "$work/no-presets.txt"; echo "no warning that the factory presets were not installed"; exit 1; }
+without_default through-a-file "$work/not-a-folder/home" "the home folder $work/not-a-folder/home does not exist, .*"
+without_default missing-home "$work/nonexistent/home" "the home folder $work/nonexistent/home does not exist, .*"
+[ ! -e "$work/nonexistent" ] || { echo "the plug-in created the missing home folder"; exit 1; }
+mkdir -p "$work/config-file-home"; touch "$work/config-file-home/.config"
+without_default config-is-a-file "$work/config-file-home" \
+  "its factory presets could not be installed in $work/config-file-home/.config/.* (can it write to the home folder?)"
+# A Default.pq7k that the plug-in refuses is named with the reason, as a --preset file's would be.
+defaults="$work/defaults-home"; mkdir -p "$defaults"
+presets="$defaults/.config/Brenwick/ORV-Q-7/presets"
+HOME="$defaults" "$tool" render "$bundle" --out "$work/installs.wav" --seconds 0.1 > "$work/installs.txt" 2>&1 \
+  || { cat "$work/installs.txt"; echo "the render that installs the presets failed"; exit 1; }
+head -c 5000 /dev/urandom > "$presets/Default.pq7k"
+without_default random-default "$defaults" "its Default preset was refused: the preset file is empty, .* or not UTF-8 .*"
+rm "$presets/Default.pq7k"; truncate -s 3G "$presets/Default.pq7k"
+without_default huge-default "$defaults" "its Default preset was refused: .* is larger than .*"
+python3 -c 'import sys; n = 37; print("<orv><programs><program>" + "<a>" * n + "</a>" * n + "</program></programs></orv>")' \
+  > "$presets/Default.pq7k"
+without_default deep-default "$defaults" "its Default preset was refused: the preset file is nested deeper than .*"
+rm "$presets/Default.pq7k"
+without_default no-default "$defaults" "its preset folder $presets holds no Default.pq7k"
 echo "orvhost rendered the built-in phrase"

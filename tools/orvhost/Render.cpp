@@ -16,6 +16,8 @@
 #include "PluginStateBlock.h"
 #include "QuietStretch.h"
 #include "params/ProgramXml.h"
+#include "processor/PluginSettings.h"
+#include "processor/PresetFiles.h"
 #include "processor/SafeFile.h"
 
 namespace
@@ -262,13 +264,12 @@ bool loadMidi (const RenderOptions& options, juce::MidiMessageSequence& sequence
 // binary XML form. The plug-in ignores a state that is not such a program without telling its
 // host, so the file is checked here with the plug-in's own reading rules: UTF-8 text of at most
 // the largest document it takes, a plain well-formed XML document, whose root "orv" holds
-// "programs" with a program in it.
-bool loadPresetBlock (const juce::String& path, juce::MemoryBlock& block, juce::String& error)
+// "programs" with a program in it. `option` names where the file came from, for the error.
+bool readPresetFile (const juce::File& file, const juce::String& option, juce::MemoryBlock& block, juce::String& error)
 {
-    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (path);
     // Only a regular file of at most the largest document is read.
     juce::MemoryBlock bytes;
-    if (! readInputFile (file, "--preset", "preset file", ProgramXml::maxDocumentBytes, bytes, error))
+    if (! readInputFile (file, option, "preset file", ProgramXml::maxDocumentBytes, bytes, error))
         return false;
     const auto text = ProgramXml::textFromBytes (bytes.getData(), bytes.getSize());
     if (text.isEmpty())
@@ -295,19 +296,62 @@ bool loadPresetBlock (const juce::String& path, juce::MemoryBlock& block, juce::
     return true;
 }
 
+bool loadPresetBlock (const juce::String& path, juce::MemoryBlock& block, juce::String& error)
+{
+    return readPresetFile (juce::File::getCurrentWorkingDirectory().getChildFile (path), "--preset", block, error);
+}
+
+// The folder that holds the plug-in's library: a VST2 library's own folder, or the one inside a
+// VST3 bundle that holds the library for this system. The plug-in looks for a preset folder there.
+juce::File libraryFolderOf (const juce::File& plugin)
+{
+    if (! plugin.isDirectory())
+        return plugin.getParentDirectory();
+   #if JUCE_WINDOWS
+    return plugin.getChildFile ("Contents").getChildFile ("x86_64-win");
+   #else
+    return plugin.getChildFile ("Contents").getChildFile ("x86_64-linux");
+   #endif
+}
+
 // The plug-in starts with its "Default" preset, which its first run installs with the other factory
-// presets, and its state then names that file. Where they could not be installed (a home folder
-// it cannot write) or Default.pq7k is gone, it starts with no preset and its state names none.
-bool startedWithoutPreset (juce::AudioPluginInstance& instance)
+// presets, and its state then names that file. Where it starts without one its state names none;
+// the plug-in tells its host nothing more, so the reason is found here, with the plug-in's own
+// rules for its preset folder, its install lock and its preset files. Empty when the state names
+// a preset.
+juce::String whyStartedWithoutPreset (juce::AudioPluginInstance& instance, const juce::File& plugin)
 {
     juce::MemoryBlock block;
     if (! getPluginStateBlock (instance, block))
-        return false;
+        return {};
     const auto document = ProgramXml::fromStateBlock (block.getData(), (int) block.getSize());
     const auto* program = ProgramXml::programOf (document.get());
-    return program != nullptr && program->getStringAttribute ("path").isEmpty();
-}
+    if (program == nullptr || program->getStringAttribute ("path").isNotEmpty())
+        return {};
 
+    PluginSettings settings;
+    const juce::File folder (settings.getPresetDirectory (libraryFolderOf (plugin)));
+    if (! folder.exists())
+    {
+        const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+        if (settings.isInstallLockHeld())
+            return "another process holds the lock for installing the factory presets, so this run did not"
+                   " install them";
+        if (! home.isDirectory())
+            return "the home folder " + home.getFullPathName() + (home.exists() ? " is not a folder" : " does not exist")
+                   + ", so the factory presets were not installed";
+        return "its factory presets could not be installed in " + folder.getFullPathName()
+               + " (can it write to the home folder?)";
+    }
+    const auto file = PresetFiles::findDefaultPreset (folder);
+    if (file == juce::File())
+        return "its preset folder " + folder.getFullPathName() + " holds no Default.pq7k";
+    juce::MemoryBlock unused;
+    juce::String refusal;
+    if (! readPresetFile (file, "the Default preset", unused, refusal))
+        return "its Default preset was refused: " + refusal;
+    return "its Default preset " + file.getFullPathName() + " was not loaded";
+}
 // Enables as many output buses as the channel count needs and prepares the instance again.
 bool setOutputChannels (juce::AudioPluginInstance& instance, const RenderOptions& options, juce::String& error)
 {
@@ -423,7 +467,9 @@ int runRender (const juce::StringArray& args)
         return 1;
     }
     auto& instance = *session.getInstance();
-    const bool withoutDefault = options.presetPath.isEmpty() && startedWithoutPreset (instance);
+    const auto withoutDefault = options.presetPath.isEmpty()
+                                    ? whyStartedWithoutPreset (instance, cwd.getChildFile (options.pluginPath))
+                                    : juce::String();
     juce::MemoryBlock presetBlock;
     if ((options.presetPath.isNotEmpty() && ! loadPresetBlock (options.presetPath, presetBlock, error))
         || ! setOutputChannels (instance, options, error)
@@ -554,10 +600,10 @@ int runRender (const juce::StringArray& args)
               << "real-time factor: "
               << (renderSeconds > 0.0 ? juce::String (audioSeconds / renderSeconds, 1) : juce::String ("inf")) << "\n";
 
-    if (withoutDefault)
+    if (withoutDefault.isNotEmpty())
         std::cerr << "orvhost render: warning: the plug-in started without its \"Default\" preset, so this is"
-                     " its built-in initial sound: its factory presets could not be installed (can it write to"
-                     " the home folder?) or its preset folder holds no Default.pq7k\n";
+                     " its built-in initial sound: "
+                  << withoutDefault << "\n";
     if (! fixedLength && ! diedAway)
         std::cerr << "orvhost render: warning: the output had not died away " << maxTailSeconds
                   << " s after the MIDI's end; the render stops there\n";

@@ -33,8 +33,10 @@
 // The preset file must be a regular file of the plug-in's program XML (root "orv", "programs",
 // "program"): anything else fails, as the plug-in would ignore it silently. It is read after the
 // plug-in has loaded, so the presets that a first run installs can be named. Without a preset the
-// plug-in plays its "Default" preset; when it started without one (its factory presets could not
-// be installed), the tool warns. --rate takes whole numbers of Hz.
+// plug-in plays its "Default" preset; when it started without one, the tool warns with the reason:
+// another process holds the plug-in's install lock, the home folder does not exist or the factory
+// presets could not be installed, there is no Default.pq7k, or the reason the Default.pq7k found
+// was refused (checked as --preset files are). --rate takes whole numbers of Hz.
 //
 // The WAV file is written through a hidden temporary file beside it and renamed over --out only
 // when complete (OutputFile.h): a render that fails or is killed leaves an existing file as it

@@ -175,7 +175,7 @@ void saveDefaultPreset (OrvCore& processor, PresetDialogs& dialogs)
     const auto document = processor.createStateXml ({});
     const auto target = fileAt (processor.settings.getPresetDirectory()).getChildFile (ParamIds::defaultPresetFile);
     // the preset folder may have been removed since it was installed
-    auto written = SafeFile::createFolder (target.getParentDirectory());
+    auto written = PluginSettings::createFolder (target.getParentDirectory());
     if (written.wasOk())
         written = SafeFile::writeText (target, document->toString());
     if (written.failed())
