@@ -15,6 +15,7 @@
 #include "OutputFile.h"
 #include "ParameterWatch.h"
 #include "DisplayAccess.h"
+#include "WindowCascade.h"
 
 namespace
 {
@@ -346,6 +347,45 @@ void printWindow (const char* what, int number, const EditorWindow& w)
               << "\n";
 }
 
+// A size in the display's own pixels ("WxH"), as the screen of a virtual display is given.
+juce::String pixelSizeText (juce::Point<int> size, double scale)
+{
+    return juce::String ((int) std::ceil (size.x * scale)) + "x" + juce::String ((int) std::ceil (size.y * scale));
+}
+
+// Shows the windows cascaded on the main display's screen (WindowCascade.h). Where a window is
+// larger than the screen, it says what size of screen holds them all: an error when pictures are
+// wanted (the display gives no picture of a window that passes its edge; nothing is shown then),
+// else a warning.
+bool placeWindows (const std::vector<std::unique_ptr<EditorWindow>>& windows, bool picturesWanted)
+{
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    const auto area = display != nullptr ? display->totalArea : juce::Rectangle<int> (0, 0, 1 << 20, 1 << 20);
+    const double scale = display != nullptr ? display->scale : 1.0;
+    std::vector<juce::Point<int>> sizes;
+    juce::Point<int> largest;
+    for (auto& window : windows)
+    {
+        sizes.push_back ({ window->getWidth(), window->getHeight() });
+        largest = { juce::jmax (largest.x, window->getWidth()), juce::jmax (largest.y, window->getHeight()) };
+    }
+    const auto cascade = cascadeWindows (sizes, area);
+    if (! cascade.fits)
+    {
+        const auto needed = pixelSizeText (cascade.needed, scale);
+        std::cerr << "orvhost: " << (picturesWanted ? "no screenshot: " : "warning: ") << "the screen is "
+                  << pixelSizeText ({ area.getWidth(), area.getHeight() }, scale)
+                  << ", too small for an editor window of " << pixelSizeText (largest, scale) << "; "
+                  << (windows.size() > 1 ? "the windows need" : "the window needs") << " a screen of " << needed
+                  << " (xvfb-run -s '-screen 0 " << needed << "x24')\n";
+        if (picturesWanted)
+            return false;
+    }
+    for (size_t k = 0; k < windows.size(); ++k)
+        windows[k]->showAt (cascade.topLefts[k]);
+    return true;
+}
+
 // One opening: every instance's editor in a window of its own, shown, kept on screen, optionally
 // photographed (on the last opening) and closed again.
 bool runOpening (std::vector<Instance>& instances, const EditorOptions& options, int opening)
@@ -357,10 +397,8 @@ bool runOpening (std::vector<Instance>& instances, const EditorOptions& options,
     {
         const auto title = "orvhost: " + description.name + " (" + description.pluginFormatName + ") "
                            + juce::String (k + 1);
-        // Cascaded, as a host places several plug-in windows.
-        const juce::Point<int> topLeft (20 + 60 * (int) k, 20 + 60 * (int) k);
         juce::String error;
-        auto window = EditorWindow::open (*instances[k].session->getInstance(), title, topLeft, error);
+        auto window = EditorWindow::open (*instances[k].session->getInstance(), title, error);
         if (window == nullptr)
         {
             std::cerr << "orvhost: " << error << "\n";
@@ -368,6 +406,11 @@ bool runOpening (std::vector<Instance>& instances, const EditorOptions& options,
             return false;
         }
         windows.push_back (std::move (window));
+    }
+    if (! placeWindows (windows, options.screenshotPath.isNotEmpty()))
+    {
+        closeWindows (windows);
+        return false;
     }
 
     pump (settleMilliseconds);

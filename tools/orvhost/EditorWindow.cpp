@@ -1,7 +1,7 @@
 #include "EditorWindow.h"
 
 std::unique_ptr<EditorWindow> EditorWindow::open (juce::AudioPluginInstance& instance, const juce::String& title,
-                                                  juce::Point<int> topLeft, juce::String& error)
+                                                  juce::String& error)
 {
     std::unique_ptr<juce::AudioProcessorEditor> editor (instance.createEditorIfNeeded());
     if (editor == nullptr)
@@ -9,10 +9,13 @@ std::unique_ptr<EditorWindow> EditorWindow::open (juce::AudioPluginInstance& ins
         error = "the plug-in returned no editor";
         return {};
     }
-    std::unique_ptr<EditorWindow> window (new EditorWindow (instance, std::move (editor), title));
-    window->setTopLeftPosition (topLeft);
-    window->setVisible (true);
-    return window;
+    return std::unique_ptr<EditorWindow> (new EditorWindow (instance, std::move (editor), title));
+}
+
+void EditorWindow::showAt (juce::Point<int> topLeft)
+{
+    setTopLeftPosition (topLeft);
+    setVisible (true);
 }
 
 EditorWindow::EditorWindow (juce::AudioPluginInstance& i, std::unique_ptr<juce::AudioProcessorEditor> e,
