@@ -14,6 +14,7 @@
 #include "HostSession.h"
 #include "OutputFile.h"
 #include "ParameterWatch.h"
+#include "Vst2Identity.h"
 #include "DisplayAccess.h"
 #include "WindowCascade.h"
 
@@ -27,6 +28,13 @@ constexpr int settleMilliseconds = 300;
 constexpr int raiseMilliseconds = 300;
 // Time after closing for the adapters' pending messages.
 constexpr int afterCloseMilliseconds = 100;
+// How long a VST2 plug-in is still idled after its last editor window closed, before it is unloaded.
+// The framework's VST2 adapter does not delete an editor that shows a modal window (an alert) when
+// the host closes it: it ends the modal state and deletes the editor at its next housekeeping tick,
+// four times a second, which on Linux it runs only inside the host's idle calls. Unloaded with the
+// editor still there, the plug-in deletes it on a thread that is then not its message thread.
+constexpr int vst2IdleAfterCloseMilliseconds = 600;
+constexpr int vst2IdleIntervalMilliseconds = 20;
 // The longest wait for the message queue to drain before windows are deleted; a sanitizer build
 // on a loaded machine can take seconds.
 constexpr double drainTimeoutMilliseconds = 60000.0;
@@ -454,6 +462,22 @@ bool runOpening (std::vector<Instance>& instances, const EditorOptions& options,
     return ok;
 }
 
+// Idles VST2 plug-ins for vst2IdleAfterCloseMilliseconds after their editors closed, as a host
+// idles plug-ins, so that an editor whose deletion the adapter deferred is deleted where it must be.
+void idleAfterClose (std::vector<Instance>& instances)
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + vst2IdleAfterCloseMilliseconds;
+    while (juce::Time::getMillisecondCounterHiRes() < end)
+    {
+        bool idled = false;
+        for (auto& instance : instances)
+            idled = idleVst2Editor (*instance.session->getInstance(), instance.session->getDescription()) || idled;
+        if (! idled)
+            return;
+        pump (vst2IdleIntervalMilliseconds);
+    }
+}
+
 void printParameterReport (const std::vector<Instance>& instances)
 {
     for (size_t k = 0; k < instances.size(); ++k)
@@ -548,6 +572,7 @@ int runEditor (const juce::StringArray& args)
     bool ok = true;
     for (int opening = 1; opening <= options.openings && ok; ++opening)
         ok = runOpening (instances, options, opening);
+    idleAfterClose (instances);
 
     if (options.reportParams && ok)
         printParameterReport (instances);
