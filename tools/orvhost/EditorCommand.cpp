@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <mutex>
@@ -28,13 +29,9 @@ constexpr int settleMilliseconds = 300;
 constexpr int raiseMilliseconds = 300;
 // Time after closing for the adapters' pending messages.
 constexpr int afterCloseMilliseconds = 100;
-// How long a VST2 plug-in is still idled after its last editor window closed, before it is unloaded.
-// The framework's VST2 adapter does not delete an editor that shows a modal window (an alert) when
-// the host closes it: it ends the modal state and deletes the editor at its next housekeeping tick,
-// four times a second, which on Linux it runs only inside the host's idle calls. Unloaded with the
-// editor still there, the plug-in deletes it on a thread that is then not its message thread.
-constexpr int vst2IdleAfterCloseMilliseconds = 600;
-constexpr int vst2IdleIntervalMilliseconds = 20;
+// The longest wait for a plug-in to take its own windows out of a host window after its editor
+// was closed (closeWindows).
+constexpr double pluginWindowsTimeoutMilliseconds = 10000.0;
 // The longest wait for the message queue to drain before windows are deleted; a sanitizer build
 // on a loaded machine can take seconds.
 constexpr double drainTimeoutMilliseconds = 60000.0;
@@ -232,18 +229,43 @@ bool drainMessageQueue()
 
 // Closes the windows, the last opened first, as a host closes plug-in windows: the plug-ins'
 // embedded windows are detached and the calls queued for them delivered before any window goes
-// (EditorWindow::detachEmbeddedWindows). False when the queue did not drain in time; the windows
-// are closed all the same.
-bool closeWindows (std::vector<std::unique_ptr<EditorWindow>>& windows)
+// (EditorWindow::detachEmbeddedWindows). Then the editors go, and on X each window stays until the
+// plug-in has taken its own windows out of it, while `idlePlugins` gives VST2 plug-ins their idle
+// calls (it returns false when there are none): the framework's VST2 adapter does not delete an
+// editor that shows a modal window (an alert) when the host closes it, but at its next
+// housekeeping tick, four times a second, which on Linux it runs only inside the host's idle
+// calls. Unloaded with that editor still there, the plug-in would delete it on a thread that is
+// then not its message thread. False when the queue did not drain or a plug-in kept its windows
+// (for pluginWindowsTimeoutMilliseconds); the windows are closed all the same.
+bool closeWindows (std::vector<std::unique_ptr<EditorWindow>>& windows, const std::function<bool()>& idlePlugins)
 {
     for (auto& window : windows)
         window->detachEmbeddedWindows();
-    const bool drained = drainMessageQueue();
-    if (! drained)
+    bool ok = drainMessageQueue();
+    if (! ok)
         std::cerr << "orvhost: the message queue did not drain before the windows closed\n";
+    for (auto& window : windows)
+        window->deleteEditor();
+#if JUCE_LINUX || JUCE_BSD
+    const auto pluginWindowsGone = [&windows]
+    {
+        for (auto& window : windows)
+            if (DisplayAccess::childWindowCount (window->getNativeWindowId()) > 0)
+                return false;
+        return true;
+    };
+    if (idlePlugins()
+        && ! pumpUntil ([&] { return ! idlePlugins() || pluginWindowsGone(); }, pluginWindowsTimeoutMilliseconds))
+    {
+        std::cerr << "orvhost: a plug-in kept its windows after its editor was closed\n";
+        ok = false;
+    }
+#else
+    juce::ignoreUnused (idlePlugins);
+#endif
     while (! windows.empty())
         windows.pop_back();
-    return drained;
+    return ok;
 }
 
 // The path of instance k's picture: the given one for the first, "-k" before the extension after.
@@ -399,6 +421,13 @@ bool placeWindows (const std::vector<std::unique_ptr<EditorWindow>>& windows, bo
 bool runOpening (std::vector<Instance>& instances, const EditorOptions& options, int opening)
 {
     std::cout << "opening " << opening << " of " << options.openings << std::endl;
+    const auto idlePlugins = [&instances]
+    {
+        bool idled = false;
+        for (auto& instance : instances)
+            idled = idleVst2Editor (*instance.session->getInstance(), instance.session->getDescription()) || idled;
+        return idled;
+    };
     const auto& description = instances.front().session->getDescription();
     std::vector<std::unique_ptr<EditorWindow>> windows;
     for (size_t k = 0; k < instances.size(); ++k)
@@ -410,14 +439,14 @@ bool runOpening (std::vector<Instance>& instances, const EditorOptions& options,
         if (window == nullptr)
         {
             std::cerr << "orvhost: " << error << "\n";
-            closeWindows (windows);
+            closeWindows (windows, idlePlugins);
             return false;
         }
         windows.push_back (std::move (window));
     }
     if (! placeWindows (windows, options.screenshotPath.isNotEmpty()))
     {
-        closeWindows (windows);
+        closeWindows (windows, idlePlugins);
         return false;
     }
 
@@ -456,26 +485,10 @@ bool runOpening (std::vector<Instance>& instances, const EditorOptions& options,
             ok = saveScreenshot (*windows[k], screenshotFile (options.screenshotPath, number), number) && ok;
         }
 
-    ok = closeWindows (windows) && ok;
+    ok = closeWindows (windows, idlePlugins) && ok;
     pump (afterCloseMilliseconds);
     std::cout << "closed " << opening << std::endl;
     return ok;
-}
-
-// Idles VST2 plug-ins for vst2IdleAfterCloseMilliseconds after their editors closed, as a host
-// idles plug-ins, so that an editor whose deletion the adapter deferred is deleted where it must be.
-void idleAfterClose (std::vector<Instance>& instances)
-{
-    const auto end = juce::Time::getMillisecondCounterHiRes() + vst2IdleAfterCloseMilliseconds;
-    while (juce::Time::getMillisecondCounterHiRes() < end)
-    {
-        bool idled = false;
-        for (auto& instance : instances)
-            idled = idleVst2Editor (*instance.session->getInstance(), instance.session->getDescription()) || idled;
-        if (! idled)
-            return;
-        pump (vst2IdleIntervalMilliseconds);
-    }
 }
 
 void printParameterReport (const std::vector<Instance>& instances)
@@ -572,7 +585,6 @@ int runEditor (const juce::StringArray& args)
     bool ok = true;
     for (int opening = 1; opening <= options.openings && ok; ++opening)
         ok = runOpening (instances, options, opening);
-    idleAfterClose (instances);
 
     if (options.reportParams && ok)
         printParameterReport (instances);

@@ -32,6 +32,13 @@ EditorWindow::EditorWindow (juce::AudioPluginInstance& i, std::unique_ptr<juce::
 
 EditorWindow::~EditorWindow()
 {
+    deleteEditor();
+}
+
+void EditorWindow::deleteEditor()
+{
+    if (editor == nullptr)
+        return;
     instance.editorBeingDeleted (editor.get());
     clearContentComponent();
     editor.reset();
@@ -39,7 +46,7 @@ EditorWindow::~EditorWindow()
 
 juce::Rectangle<int> EditorWindow::getEditorBounds() const
 {
-    return editor->getBounds();
+    return editor != nullptr ? editor->getBounds() : juce::Rectangle<int>();
 }
 
 unsigned long EditorWindow::getNativeWindowId() const
@@ -65,6 +72,7 @@ void detachEmbeddedIn (juce::Component& component)
 void EditorWindow::detachEmbeddedWindows()
 {
 #if JUCE_LINUX || JUCE_BSD
-    detachEmbeddedIn (*editor);
+    if (editor != nullptr)
+        detachEmbeddedIn (*editor);
 #endif
 }

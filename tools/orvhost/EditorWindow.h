@@ -18,10 +18,14 @@ public:
     // Shows the window with its top left at the given screen position.
     void showAt (juce::Point<int> topLeft);
 
+    // Deletes the editor (deleteEditor) if that was not done yet. The instance must outlive the
+    // window.
+    ~EditorWindow() override;
+
     // Tells the instance that its editor goes (editorBeingDeleted) before deleting the editor, as
     // an editor's owner must; the format adapters' editors repeat that themselves, which is
-    // harmless. The instance must outlive the window.
-    ~EditorWindow() override;
+    // harmless. The window stays, empty, with whatever windows the plug-in still keeps in it.
+    void deleteEditor();
 
     juce::Rectangle<int> getWindowScreenBounds() const { return getScreenBounds(); }
     juce::Rectangle<int> getEditorBounds() const;
