@@ -3,6 +3,8 @@
 # tool through the format adapter:
 # - a click on SHOW/HIDE KEYB grows the window to the keyboard height and stores
 #   "keyboardvisible"; a second click shrinks it back and clears the setting;
+# - where the settings file cannot be read, the click shows the alert "Setting not saved", and
+#   the editor closed while it is open takes it along, without a framework assertion;
 # - a drag up on the master volume knob raises its parameter as the host sees it, reported
 #   inside one change gesture;
 # - a press on the lowest key of the on-screen keyboard, right of both wheels, plays that note
@@ -51,6 +53,17 @@ click_keyboard_button "$(expected_size "$scale" 0)" 0
 stop_editor
 check_size "editor at close" "$(sed -n 's/^closing 1: .*, editor \([0-9x]*\)$/\1/p' "$work/keyboard.txt")" \
   "$(expected_size "$scale" 0)"
+
+echo "== SHOW KEYB refused, the editor closed with the alert open"
+fresh_home "$work/refused"
+mkdir -p "$(dirname "$(settings_file)")"
+printf '<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n  <VALUE name="presetdir" val="R&B"/>\n</PROPERTIES>\n' \
+  > "$(settings_file)"
+start_editor "$work/refused.txt" "$plugin"
+click_design $KEYBOARD_BUTTON "$scale"
+alert_shown() { xdotool search --onlyvisible --pid "$EDITOR_PID" --name '^Setting not saved$' > /dev/null; }
+wait_until alert_shown || { echo "no alert 'Setting not saved' came up"; exit 1; }
+stop_editor
 
 echo "== drag on the master volume knob"
 fresh_home "$work/knob"

@@ -1,7 +1,7 @@
 # Shared by the editor window tests (sourced, not run): the editor's expected size, the host
 # tool's editor command run in the background, and real X input through xdotool.
 # The sourcing script sets `tool` to the orvhost binary first.
-# Needs: xdotool, xwininfo (x11-utils), identify (imagemagick), awk.
+# Needs: xdotool, xwininfo and xdpyinfo (x11-utils), identify (imagemagick), awk.
 
 # The design size of the editor the plug-in returns: width, height with the on-screen keyboard
 # hidden, height with it shown. The window is these times the stored scale, truncated (the
@@ -27,7 +27,7 @@ need_display() {
     echo "no X display: run under xvfb-run (tools/test.sh does)"
     exit 77
   fi
-  for program in xdotool xwininfo identify; do
+  for program in xdotool xwininfo xdpyinfo identify; do
     command -v "$program" > /dev/null || { echo "$program is missing (tools/install-deps.sh)"; exit 1; }
   done
 }

@@ -4,7 +4,8 @@
 # the same time never share a display: the server's lock file decides, and a number taken in the
 # meantime is skipped. Display numbers start at 100, never at 0: the framework falls back to :0
 # when DISPLAY is unset, and a test that runs without a display must not find one there.
-#   with_x_display.sh <command> [arguments...]
+# The screen is 1920x1200x24, or the size ORV_X_SCREEN gives ("WxHxD", as Xvfb's -screen takes it).
+#   [ORV_X_SCREEN=WxHxD] with_x_display.sh <command> [arguments...]
 # Exits 77 (CTest's skip code for the editor window tests) when Xvfb is not installed.
 command -v Xvfb > /dev/null || { echo "Xvfb is missing (tools/install-deps.sh)"; exit 77; }
 number_file=$(mktemp "${TMPDIR:-/tmp}/orv-display.XXXXXX")
@@ -21,7 +22,7 @@ trap 'exit 130' INT TERM
 # connections), false when it stops first (the number was taken).
 start_server() {
   : > "$number_file"
-  Xvfb ":$1" -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp 3> "$number_file" > "$log_file" 2>&1 &
+  Xvfb ":$1" -displayfd 3 -screen 0 "${ORV_X_SCREEN:-1920x1200x24}" -nolisten tcp 3> "$number_file" > "$log_file" 2>&1 &
   server=$!
   tries=0
   until [ -s "$number_file" ]; do

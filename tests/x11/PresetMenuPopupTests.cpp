@@ -1,37 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "processor/OrvCore.h"
-#include "ui/editor/OrvComponent.h"
-#include "ui/editor/OrvScalableComponent.h"
+#include "X11TestSupport.h"
 
 namespace
 {
-void pump (int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
-
-// The editor in a real top-level window, as a host shows it.
-struct ShownEditor
-{
-    OrvCore core;
-    std::unique_ptr<OrvComponent> editor { dynamic_cast<OrvComponent*> (core.createEditor()) };
-
-    ShownEditor()
-    {
-        editor->setTopLeftPosition (50, 50);
-        editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-        editor->setVisible (true);
-        pump (200);
-    }
-    ~ShownEditor()
-    {
-        juce::PopupMenu::dismissAllActiveMenus();
-        pump (50);
-        core.editorBeingDeleted (editor.get());
-        editor.reset();
-    }
-};
+using orvtest::pump;
+using orvtest::ShownEditor;
 
 TEST (X11PresetMenu, ClickOnTheProgramNameOpensTheMenuAsARealPopup)
 {
@@ -42,13 +16,7 @@ TEST (X11PresetMenu, ClickOnTheProgramNameOpensTheMenuAsARealPopup)
 
     // A real click through the X server on the name, as a user makes it.
     const int windowsBefore = juce::Desktop::getInstance().getNumComponents();
-    const auto at = chooser->getScreenBounds().getCentre();
-    juce::ChildProcess click;
-    ASSERT_TRUE (click.start (juce::StringArray { "xdotool", "mousemove", juce::String (at.x), juce::String (at.y),
-                                                  "click", "1" }));
-    for (int i = 0; i < 20 && click.isRunning(); ++i)
-        pump (50);
-    pump (400);
+    ASSERT_TRUE (orvtest::clickOnScreen (chooser->getScreenBounds().getCentre()));
 
     // the menu is a window of its own on the desktop, showing
     bool menuShowing = false;

@@ -27,6 +27,10 @@ std::string errorSummary();
 // window manager to do that, which a bare X server does not have.
 void raiseWindow (unsigned long windowId);
 
+// The number of child windows a window has (windows of other clients included), over a
+// connection of its own; 0 when there is no such window. X only: the Windows build does not use it.
+int childWindowCount (unsigned long windowId);
+
 // Pixels of a window as the X server shows it, child windows of other clients included.
 struct WindowPixels
 {

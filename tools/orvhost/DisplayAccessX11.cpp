@@ -96,6 +96,22 @@ void DisplayAccess::raiseWindow (unsigned long windowId)
     }
 }
 
+int DisplayAccess::childWindowCount (unsigned long windowId)
+{
+    Display* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        return 0;
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree (display, (Window) windowId, &root, &parent, &children, &count) == 0)
+        count = 0;
+    if (children != nullptr)
+        XFree (children);
+    XCloseDisplay (display);
+    return (int) count;
+}
+
 bool DisplayAccess::grabWindow (unsigned long windowId, WindowPixels& result, std::string& error)
 {
     Display* display = XOpenDisplay (nullptr);

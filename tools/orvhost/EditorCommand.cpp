@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <mutex>
@@ -14,7 +15,9 @@
 #include "HostSession.h"
 #include "OutputFile.h"
 #include "ParameterWatch.h"
+#include "Vst2Identity.h"
 #include "DisplayAccess.h"
+#include "WindowCascade.h"
 
 namespace
 {
@@ -26,6 +29,9 @@ constexpr int settleMilliseconds = 300;
 constexpr int raiseMilliseconds = 300;
 // Time after closing for the adapters' pending messages.
 constexpr int afterCloseMilliseconds = 100;
+// The longest wait for a plug-in to take its own windows out of a host window after its editor
+// was closed (closeWindows).
+constexpr double pluginWindowsTimeoutMilliseconds = 10000.0;
 // The longest wait for the message queue to drain before windows are deleted; a sanitizer build
 // on a loaded machine can take seconds.
 constexpr double drainTimeoutMilliseconds = 60000.0;
@@ -223,18 +229,43 @@ bool drainMessageQueue()
 
 // Closes the windows, the last opened first, as a host closes plug-in windows: the plug-ins'
 // embedded windows are detached and the calls queued for them delivered before any window goes
-// (EditorWindow::detachEmbeddedWindows). False when the queue did not drain in time; the windows
-// are closed all the same.
-bool closeWindows (std::vector<std::unique_ptr<EditorWindow>>& windows)
+// (EditorWindow::detachEmbeddedWindows). Then the editors go, and on X each window stays until the
+// plug-in has taken its own windows out of it, while `idlePlugins` gives VST2 plug-ins their idle
+// calls (it returns false when there are none): the framework's VST2 adapter does not delete an
+// editor that shows a modal window (an alert) when the host closes it, but at its next
+// housekeeping tick, four times a second, which on Linux it runs only inside the host's idle
+// calls. Unloaded with that editor still there, the plug-in would delete it on a thread that is
+// then not its message thread. False when the queue did not drain or a plug-in kept its windows
+// (for pluginWindowsTimeoutMilliseconds); the windows are closed all the same.
+bool closeWindows (std::vector<std::unique_ptr<EditorWindow>>& windows, const std::function<bool()>& idlePlugins)
 {
     for (auto& window : windows)
         window->detachEmbeddedWindows();
-    const bool drained = drainMessageQueue();
-    if (! drained)
+    bool ok = drainMessageQueue();
+    if (! ok)
         std::cerr << "orvhost: the message queue did not drain before the windows closed\n";
+    for (auto& window : windows)
+        window->deleteEditor();
+#if JUCE_LINUX || JUCE_BSD
+    const auto pluginWindowsGone = [&windows]
+    {
+        for (auto& window : windows)
+            if (DisplayAccess::childWindowCount (window->getNativeWindowId()) > 0)
+                return false;
+        return true;
+    };
+    if (idlePlugins()
+        && ! pumpUntil ([&] { return ! idlePlugins() || pluginWindowsGone(); }, pluginWindowsTimeoutMilliseconds))
+    {
+        std::cerr << "orvhost: a plug-in kept its windows after its editor was closed\n";
+        ok = false;
+    }
+#else
+    juce::ignoreUnused (idlePlugins);
+#endif
     while (! windows.empty())
         windows.pop_back();
-    return drained;
+    return ok;
 }
 
 // The path of instance k's picture: the given one for the first, "-k" before the extension after.
@@ -346,28 +377,77 @@ void printWindow (const char* what, int number, const EditorWindow& w)
               << "\n";
 }
 
+// A size in the display's own pixels ("WxH"), as the screen of a virtual display is given.
+juce::String pixelSizeText (juce::Point<int> size, double scale)
+{
+    return juce::String ((int) std::ceil (size.x * scale)) + "x" + juce::String ((int) std::ceil (size.y * scale));
+}
+
+// Shows the windows cascaded on the main display's screen (WindowCascade.h). Where a window is
+// larger than the screen, it says what size of screen holds them all: an error when pictures are
+// wanted (the display gives no picture of a window that passes its edge; nothing is shown then),
+// else a warning.
+bool placeWindows (const std::vector<std::unique_ptr<EditorWindow>>& windows, bool picturesWanted)
+{
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    const auto area = display != nullptr ? display->totalArea : juce::Rectangle<int> (0, 0, 1 << 20, 1 << 20);
+    const double scale = display != nullptr ? display->scale : 1.0;
+    std::vector<juce::Point<int>> sizes;
+    juce::Point<int> largest;
+    for (auto& window : windows)
+    {
+        sizes.push_back ({ window->getWidth(), window->getHeight() });
+        largest = { juce::jmax (largest.x, window->getWidth()), juce::jmax (largest.y, window->getHeight()) };
+    }
+    const auto cascade = cascadeWindows (sizes, area);
+    if (! cascade.fits)
+    {
+        const auto needed = pixelSizeText (cascade.needed, scale);
+        std::cerr << "orvhost: " << (picturesWanted ? "no screenshot: " : "warning: ") << "the screen is "
+                  << pixelSizeText ({ area.getWidth(), area.getHeight() }, scale)
+                  << ", too small for an editor window of " << pixelSizeText (largest, scale) << "; "
+                  << (windows.size() > 1 ? "the windows need" : "the window needs") << " a screen of " << needed
+                  << " (xvfb-run -s '-screen 0 " << needed << "x24')\n";
+        if (picturesWanted)
+            return false;
+    }
+    for (size_t k = 0; k < windows.size(); ++k)
+        windows[k]->showAt (cascade.topLefts[k]);
+    return true;
+}
+
 // One opening: every instance's editor in a window of its own, shown, kept on screen, optionally
 // photographed (on the last opening) and closed again.
 bool runOpening (std::vector<Instance>& instances, const EditorOptions& options, int opening)
 {
     std::cout << "opening " << opening << " of " << options.openings << std::endl;
+    const auto idlePlugins = [&instances]
+    {
+        bool idled = false;
+        for (auto& instance : instances)
+            idled = idleVst2Editor (*instance.session->getInstance(), instance.session->getDescription()) || idled;
+        return idled;
+    };
     const auto& description = instances.front().session->getDescription();
     std::vector<std::unique_ptr<EditorWindow>> windows;
     for (size_t k = 0; k < instances.size(); ++k)
     {
         const auto title = "orvhost: " + description.name + " (" + description.pluginFormatName + ") "
                            + juce::String (k + 1);
-        // Cascaded, as a host places several plug-in windows.
-        const juce::Point<int> topLeft (20 + 60 * (int) k, 20 + 60 * (int) k);
         juce::String error;
-        auto window = EditorWindow::open (*instances[k].session->getInstance(), title, topLeft, error);
+        auto window = EditorWindow::open (*instances[k].session->getInstance(), title, error);
         if (window == nullptr)
         {
             std::cerr << "orvhost: " << error << "\n";
-            closeWindows (windows);
+            closeWindows (windows, idlePlugins);
             return false;
         }
         windows.push_back (std::move (window));
+    }
+    if (! placeWindows (windows, options.screenshotPath.isNotEmpty()))
+    {
+        closeWindows (windows, idlePlugins);
+        return false;
     }
 
     pump (settleMilliseconds);
@@ -405,7 +485,7 @@ bool runOpening (std::vector<Instance>& instances, const EditorOptions& options,
             ok = saveScreenshot (*windows[k], screenshotFile (options.screenshotPath, number), number) && ok;
         }
 
-    ok = closeWindows (windows) && ok;
+    ok = closeWindows (windows, idlePlugins) && ok;
     pump (afterCloseMilliseconds);
     std::cout << "closed " << opening << std::endl;
     return ok;

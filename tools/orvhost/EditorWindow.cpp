@@ -1,7 +1,7 @@
 #include "EditorWindow.h"
 
 std::unique_ptr<EditorWindow> EditorWindow::open (juce::AudioPluginInstance& instance, const juce::String& title,
-                                                  juce::Point<int> topLeft, juce::String& error)
+                                                  juce::String& error)
 {
     std::unique_ptr<juce::AudioProcessorEditor> editor (instance.createEditorIfNeeded());
     if (editor == nullptr)
@@ -9,10 +9,13 @@ std::unique_ptr<EditorWindow> EditorWindow::open (juce::AudioPluginInstance& ins
         error = "the plug-in returned no editor";
         return {};
     }
-    std::unique_ptr<EditorWindow> window (new EditorWindow (instance, std::move (editor), title));
-    window->setTopLeftPosition (topLeft);
-    window->setVisible (true);
-    return window;
+    return std::unique_ptr<EditorWindow> (new EditorWindow (instance, std::move (editor), title));
+}
+
+void EditorWindow::showAt (juce::Point<int> topLeft)
+{
+    setTopLeftPosition (topLeft);
+    setVisible (true);
 }
 
 EditorWindow::EditorWindow (juce::AudioPluginInstance& i, std::unique_ptr<juce::AudioProcessorEditor> e,
@@ -29,6 +32,13 @@ EditorWindow::EditorWindow (juce::AudioPluginInstance& i, std::unique_ptr<juce::
 
 EditorWindow::~EditorWindow()
 {
+    deleteEditor();
+}
+
+void EditorWindow::deleteEditor()
+{
+    if (editor == nullptr)
+        return;
     instance.editorBeingDeleted (editor.get());
     clearContentComponent();
     editor.reset();
@@ -36,7 +46,7 @@ EditorWindow::~EditorWindow()
 
 juce::Rectangle<int> EditorWindow::getEditorBounds() const
 {
-    return editor->getBounds();
+    return editor != nullptr ? editor->getBounds() : juce::Rectangle<int>();
 }
 
 unsigned long EditorWindow::getNativeWindowId() const
@@ -62,6 +72,7 @@ void detachEmbeddedIn (juce::Component& component)
 void EditorWindow::detachEmbeddedWindows()
 {
 #if JUCE_LINUX || JUCE_BSD
-    detachEmbeddedIn (*editor);
+    if (editor != nullptr)
+        detachEmbeddedIn (*editor);
 #endif
 }

@@ -10,15 +10,22 @@
 class EditorWindow : public juce::DocumentWindow
 {
 public:
-    // The instance's editor in a new window shown with its top left at the given screen position.
-    // None, with a reason, when the instance has no editor.
+    // The instance's editor in a new window, not shown yet (showAt), so that the caller can place
+    // it by its size. None, with a reason, when the instance has no editor.
     static std::unique_ptr<EditorWindow> open (juce::AudioPluginInstance& instance, const juce::String& title,
-                                               juce::Point<int> topLeft, juce::String& error);
+                                               juce::String& error);
+
+    // Shows the window with its top left at the given screen position.
+    void showAt (juce::Point<int> topLeft);
+
+    // Deletes the editor (deleteEditor) if that was not done yet. The instance must outlive the
+    // window.
+    ~EditorWindow() override;
 
     // Tells the instance that its editor goes (editorBeingDeleted) before deleting the editor, as
     // an editor's owner must; the format adapters' editors repeat that themselves, which is
-    // harmless. The instance must outlive the window.
-    ~EditorWindow() override;
+    // harmless. The window stays, empty, with whatever windows the plug-in still keeps in it.
+    void deleteEditor();
 
     juce::Rectangle<int> getWindowScreenBounds() const { return getScreenBounds(); }
     juce::Rectangle<int> getEditorBounds() const;

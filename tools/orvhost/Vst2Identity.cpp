@@ -32,13 +32,12 @@ juce::String categoryName (juce::pointer_sized_int category)
         default:                        return "other (" + juce::String ((int) category) + ")";
     }
 }
-} // namespace
 
-void printVst2Identity (juce::AudioPluginInstance& instance, const juce::PluginDescription& description,
-                        std::ostream& out)
+// The plug-in's AEffect; null for other formats.
+Vst2::AEffect* effectOf (juce::AudioPluginInstance& instance, const juce::PluginDescription& description)
 {
     if (description.pluginFormatName != "VST")
-        return;
+        return nullptr;
     struct EffectFinder : juce::ExtensionsVisitor
     {
         void visitVSTClient (const VSTClient& client) override
@@ -48,7 +47,14 @@ void printVst2Identity (juce::AudioPluginInstance& instance, const juce::PluginD
         Vst2::AEffect* effect = nullptr;
     } finder;
     instance.getExtensions (finder);
-    auto* effect = finder.effect;
+    return finder.effect;
+}
+} // namespace
+
+void printVst2Identity (juce::AudioPluginInstance& instance, const juce::PluginDescription& description,
+                        std::ostream& out)
+{
+    auto* effect = effectOf (instance, description);
     if (effect == nullptr)
         return;
 
@@ -64,4 +70,13 @@ void printVst2Identity (juce::AudioPluginInstance& instance, const juce::PluginD
         << "vst2 outputs: " << effect->numOutputs << "\n"
         << "vst2 midi input channels: " << dispatch (Vst2::effGetNumMidiInputChannels) << "\n"
         << "vst2 midi output channels: " << dispatch (Vst2::effGetNumMidiOutputChannels) << "\n";
+}
+
+bool idleVst2Editor (juce::AudioPluginInstance& instance, const juce::PluginDescription& description)
+{
+    auto* effect = effectOf (instance, description);
+    if (effect == nullptr)
+        return false;
+    effect->dispatcher (effect, Vst2::effEditIdle, 0, 0, nullptr, 0.0f);
+    return true;
 }

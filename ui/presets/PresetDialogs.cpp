@@ -1,6 +1,40 @@
 #include "ui/presets/PresetDialogs.h"
 
-NativePresetDialogs::~NativePresetDialogs() = default;
+#include <algorithm>
+
+NativePresetDialogs::~NativePresetDialogs()
+{
+    // Each alert leaves the modal state as it is deleted; the framework then calls its callback,
+    // which finds this object gone.
+    alerts.clear();
+}
+
+void NativePresetDialogs::showAlert (const juce::MessageBoxOptions& options, std::function<void (int)> onClosed)
+{
+    alerts.emplace_back (juce::LookAndFeel::getDefaultLookAndFeel().createAlertWindow (
+        options.getTitle(), options.getMessage(), options.getButtonText (0), options.getButtonText (1),
+        options.getButtonText (2), options.getIconType(), options.getNumButtons(), nullptr));
+    auto* alert = alerts.back().get();
+    // Kept above the host's windows when any window of the plug-in is, as the framework's are.
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (desktop.getComponent (i)->isAlwaysOnTop())
+            alert->setAlwaysOnTop (true);
+
+    auto closed = [this, owner = std::weak_ptr<bool> (alive), alert, onClosed = std::move (onClosed)] (int result)
+    {
+        if (owner.expired())
+            return;
+        // The framework calls this once the alert has left its modal state, so it may go here.
+        const auto shown =
+            std::find_if (alerts.begin(), alerts.end(), [alert] (const auto& a) { return a.get() == alert; });
+        if (shown != alerts.end())
+            alerts.erase (shown);
+        if (onClosed != nullptr)
+            onClosed (result);
+    };
+    alert->enterModalState (true, juce::ModalCallbackFunction::create (std::move (closed)), false);
+}
 
 void NativePresetDialogs::launch (std::unique_ptr<juce::FileChooser> chooser, int flags, FileCallback callback)
 {
@@ -50,20 +84,22 @@ void NativePresetDialogs::chooseFileToSave (const juce::String& title, const juc
 
 void NativePresetDialogs::confirmReplace (const juce::File& file, std::function<void (bool)> callback)
 {
-    std::weak_ptr<bool> owner = alive;
-    juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, "Replace preset?",
-                                        "\"" + file.getFileName() + "\" already exists in\n"
-                                            + file.getParentDirectory().getFullPathName()
-                                            + "\n\nDo you want to replace it?",
-                                        "Replace", "Cancel", nullptr,
-                                        juce::ModalCallbackFunction::create ([owner, callback = std::move (callback)] (int result)
-                                        {
-                                            if (! owner.expired())
-                                                callback (result != 0);
-                                        }));
+    showAlert (juce::MessageBoxOptions()
+                   .withIconType (juce::MessageBoxIconType::QuestionIcon)
+                   .withTitle ("Replace preset?")
+                   .withMessage ("\"" + file.getFileName() + "\" already exists in\n"
+                                 + file.getParentDirectory().getFullPathName() + "\n\nDo you want to replace it?")
+                   .withButton ("Replace")
+                   .withButton ("Cancel"),
+               [callback = std::move (callback)] (int result) { callback (result != 0); });
 }
 
 void NativePresetDialogs::showError (const juce::String& title, const juce::String& message)
 {
-    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
+    showAlert (juce::MessageBoxOptions()
+                   .withIconType (juce::MessageBoxIconType::WarningIcon)
+                   .withTitle (title)
+                   .withMessage (message)
+                   .withButton ("OK"),
+               {});
 }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // The file dialogs of the preset menu. Each call returns at once and answers later through its
 // callback, on the message thread: with the user's choice, or with nothing when the dialog was
@@ -47,9 +48,10 @@ public:
 };
 
 // The platform's file dialogs (juce::FileChooser, launched asynchronously) and the framework's
-// alert windows. One file dialog at a time: a new request closes one still open. Destroying this
-// object closes an open file dialog without calling its callback; a question still shown then
-// calls nothing.
+// alert windows. One file dialog at a time: a new request closes one still open. The alerts
+// (errors and questions) belong to this object, as the file dialog does: destroying it (on the
+// message thread, with the editor that holds it) closes an open file dialog and every alert still
+// shown, without calling their callbacks, so that none outlives the editor.
 class NativePresetDialogs : public PresetDialogs
 {
 public:
@@ -67,9 +69,14 @@ public:
 
 private:
     void launch (std::unique_ptr<juce::FileChooser> chooser, int flags, FileCallback callback);
+    // Shows an alert window of this object, modal and asynchronous as the framework's own message
+    // boxes are; once the user closes it, it is deleted and `onClosed` gets the result of the
+    // button (1 for the first of two, 0 for the other or for a single button).
+    void showAlert (const juce::MessageBoxOptions& options, std::function<void (int)> onClosed);
 
     std::unique_ptr<juce::FileChooser> current;
-    // Questions still open when this object goes are answered by nobody.
+    std::vector<std::unique_ptr<juce::AlertWindow>> alerts;
+    // The framework answers an alert after this object may have gone: such answers reach nobody.
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NativePresetDialogs)
