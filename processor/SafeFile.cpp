@@ -236,7 +236,8 @@ juce::Result checkReplaceable (const juce::File& target)
 #else
     // As opening it for writing would: the effective user's write permission, which the
     // privileged user has on every file, as the shell's ">" finds.
-    if (::faccessat (AT_FDCWD, replaced.getFullPathName().toRawUTF8(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
+    const auto path = replaced.getFullPathName();
+    if (::faccessat (AT_FDCWD, path.toRawUTF8(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
         return systemFailure();
 #endif
     return juce::Result::ok();

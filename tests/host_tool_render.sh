@@ -262,9 +262,9 @@ fails 1 "--out names a pipe, not a regular file: $work/pipe.wav" --out "$work/pi
 fails 1 "--out names a folder, not a regular file: $work/keep.wav/" --out "$work/keep.wav/" --seconds 0.1
 fails 1 "--out names a folder, not a regular file: $work/new-folder/" --out "$work/new-folder/" --seconds 0.1
 fails 1 "--out names a folder, not a regular file: $work/keep.wav/." --out "$work/keep.wav/." --seconds 0.1
+name_a_file="(the output is written to a new file renamed over the old one: name a file)"
 for descriptor in /dev/stdout /dev/fd/1 /proc/self/fd/2 "$work/error-output.wav"; do
-  fails 1 "--out names an open file descriptor, not a file: $descriptor (the output is written to a new file renamed over the old one: name a file)" \
-    --out "$descriptor" --seconds 0.1
+  fails 1 "--out names an open file descriptor, not a file: $descriptor $name_a_file" --out "$descriptor" --seconds 0.1
 done
 fails 1 "--out names a path that cannot be examined (Too many levels of symbolic links): $work/loop.wav" \
   --out "$work/loop.wav" --seconds 0.1
