@@ -1,10 +1,12 @@
 #include "processor/SafeFile.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #if ! JUCE_WINDOWS
 #include <cerrno>
@@ -59,33 +61,38 @@ juce::String leadingBytes (const juce::String& text, size_t maxBytes)
     return juce::String (start, end);
 }
 
+// The digits of the random number in a temporary file's name: always this many, so that the
+// clean-up can tell this writer's temporary files from other programs' files.
+constexpr size_t numberDigits = 16;
+
 juce::File temporaryFileFor (const juce::File& target)
 {
-    const auto random = juce::String::toHexString (juce::Random::getSystemRandom().nextInt64());
+    const auto random = juce::String::toHexString ((juce::int64) juce::Random::getSystemRandom().nextInt64())
+                            .toLowerCase()
+                            .paddedLeft ('0', (int) numberDigits);
     // a name that fits the folder must not fail for its temporary name being too long: the
     // target's name is cut short in it then, which keeps it hidden and of the same shape
     auto name = target.getFileName();
-    const auto added = (size_t) random.length() + 2 + std::strlen (temporarySuffix);
+    const auto added = numberDigits + 2 + std::strlen (temporarySuffix);
     const auto limit = longestName (target.getParentDirectory());
     if (name.getNumBytesAsUTF8() + added > limit)
         name = leadingBytes (name, limit > added ? limit - added : 0);
     return target.getSiblingFile ("." + name + "." + random + temporarySuffix);
 }
 
-// Whether a file name (bytes as stored) has the shape temporaryFileFor() gives.
+// Whether a file name (bytes as stored) has the shape temporaryFileFor() gives: a dot, a name,
+// a dot, exactly numberDigits lower-case hexadecimal digits and the suffix. Other programs' hidden
+// files that merely end in ".saving" have no other shape, and are never touched.
 bool isTemporaryName (const std::string& name)
 {
     const std::string suffix (temporarySuffix);
-    if (name.size() <= suffix.size() + 2 || name.front() != '.'
+    const auto tail = numberDigits + suffix.size(); // the number and the suffix
+    if (name.size() < 2 + tail || name.front() != '.'
         || name.compare (name.size() - suffix.size(), suffix.size(), suffix) != 0)
         return false;
-    const auto stem = name.substr (0, name.size() - suffix.size());
-    const auto dot = stem.rfind ('.');
-    if (dot == 0 || dot == std::string::npos)
-        return false;
-    const auto number = stem.substr (dot + 1);
-    return ! number.empty() && number.size() <= 16
-           && number.find_first_not_of ("0123456789abcdefABCDEF") == std::string::npos;
+    const auto numberStart = name.size() - tail;
+    return name[numberStart - 1] == '.'
+           && name.find_first_not_of ("0123456789abcdef", numberStart) == name.size() - suffix.size();
 }
 
 // Removes the temporary file at `path` when no writer will finish it.
@@ -146,16 +153,24 @@ void removeStaleTemporaries (const juce::File& folder)
 
 // The file that writing to `file` replaces: `file` itself, or, when it is a symbolic link, the
 // file the link leads to (through further links too), so that the link stays and what it points
-// to is updated. Where the link cannot be followed, `file` itself.
-juce::File linkTarget (const juce::File& file)
+// to is updated. Where the link cannot be followed, `file` itself. `names`, where given, receives
+// each name followed on the way, `file` first.
+juce::File linkTarget (const juce::File& file, std::vector<fs::path>* names = nullptr)
 {
 #if JUCE_WINDOWS
+    juce::ignoreUnused (names);
     return file;
 #else
     std::error_code error;
     auto path = fs::u8path (file.getFullPathName().toStdString());
+    const auto followed = [names] (const fs::path& name)
+    {
+        if (names != nullptr)
+            names->push_back (name);
+    };
     for (int hop = 0; hop < 40 && fs::is_symlink (fs::symlink_status (path, error)); ++hop)
     {
+        followed (path);
         const auto next = path.parent_path() / fs::read_symlink (path, error); // an absolute link replaces
         if (error)
             return file;
@@ -164,12 +179,28 @@ juce::File linkTarget (const juce::File& file)
         if (error)
             return file;
     }
+    followed (path);
     const auto& bytes = path.native();
     if (! juce::CharPointer_UTF8::isValidString (bytes.data(), (int) bytes.size()))
         return file;
     return juce::File (juce::String::fromUTF8 (bytes.data(), (int) bytes.size()));
 #endif
 }
+
+#if ! JUCE_WINDOWS
+// Whether `path` is an entry of a process's table of open files, which the system shows as
+// /proc/<process>/fd/<n> (or /proc/<process>/task/<thread>/fd/<n>), and which /dev/fd/<n>,
+// /dev/stdout and /dev/stderr lead to: a link to whatever that descriptor has open.
+bool isDescriptorEntry (const fs::path& path)
+{
+    std::error_code error;
+    const auto folder = fs::weakly_canonical (path.parent_path(), error);
+    if (error || folder.filename() != "fd")
+        return false;
+    const auto& text = folder.native();
+    return text == "/dev/fd" || text.rfind ("/proc/", 0) == 0;
+}
+#endif
 
 #if ! JUCE_WINDOWS
 juce::Result systemFailure()
@@ -190,6 +221,28 @@ juce::Result systemFailure()
 #endif
 } // namespace
 
+juce::Result checkReplaceable (const juce::File& target)
+{
+    const auto replaced = linkTarget (target);
+#if JUCE_WINDOWS
+    // the read-only attribute is the system's write protection there
+    const auto attributes = ::GetFileAttributesW (replaced.getFullPathName().toWideCharPointer());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0
+        && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
+    {
+        ::SetLastError (ERROR_ACCESS_DENIED);
+        return systemFailure();
+    }
+#else
+    // As opening it for writing would: the effective user's write permission, which the
+    // privileged user has on every file, as the shell's ">" finds.
+    const auto path = replaced.getFullPathName();
+    if (::faccessat (AT_FDCWD, path.toRawUTF8(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
+        return systemFailure();
+#endif
+    return juce::Result::ok();
+}
+
 // The temporary file of one Replacement, open for writing from its creation until it is renamed
 // over the target or removed.
 struct Replacement::Temporary
@@ -204,8 +257,10 @@ struct Replacement::Temporary
     bool isOpen() const { return handle != INVALID_HANDLE_VALUE; }
 #else
     int descriptor = -1;
-    bool replacing = false; // a regular file is there, whose permission bits the new one takes
+    bool replacing = false; // a regular file is there, whose owner and permission bits the new one takes
     mode_t replacedBits = 0;
+    uid_t replacedOwner = 0;
+    gid_t replacedGroup = 0;
     bool isOpen() const { return descriptor >= 0; }
 #endif
 
@@ -224,6 +279,9 @@ struct Replacement::Temporary
             status = juce::Result::fail ("a folder of that name exists");
             return;
         }
+        status = checkReplaceable (target);
+        if (status.failed())
+            return;
         removeStaleTemporaries (target.getParentDirectory());
         status = create();
     }
@@ -353,6 +411,8 @@ struct Replacement::Temporary
         };
         replacing = ::stat (target.getFullPathName().toRawUTF8(), &replaced) == 0 && S_ISREG (replaced.st_mode);
         replacedBits = replaced.st_mode & 0777;
+        replacedOwner = replaced.st_uid;
+        replacedGroup = replaced.st_gid;
 
         for (int attempt = 1;; ++attempt)
         {
@@ -407,15 +467,24 @@ struct Replacement::Temporary
 
     bool moveTo (juce::int64 newPosition) { return ::lseek (descriptor, (off_t) newPosition, SEEK_SET) >= 0; }
 
-    // Forces the file to the disk, gives it the replaced file's permission bits and renames it
-    // over the target. The lock is held until the name is gone (discard() closes the file).
+    // Forces the file to the disk, gives it the replaced file's owner, group and permission bits
+    // and renames it over the target. The lock is held until the name is gone (discard() closes
+    // the file).
     juce::Result complete()
     {
         if (::fsync (descriptor) != 0)
             return systemFailure();
-        // some file systems keep no permission bits, which is no failure
         if (replacing)
+        {
+            // The owner can be set only by a privileged process (one run by root keeps a user's
+            // file theirs), the group by the owner among its own groups; the bits after that, as
+            // a change of owner may clear some. Where the system refuses, or the file system keeps
+            // none of these, the new file keeps the writer's, which is no failure.
+            const bool ownerKept = ::fchown (descriptor, replacedOwner, replacedGroup) == 0;
+            const bool groupKept = ownerKept || ::fchown (descriptor, (uid_t) -1, replacedGroup) == 0;
+            juce::ignoreUnused (groupKept);
             ::fchmod (descriptor, replacedBits);
+        }
         const auto renamed = rename (file, target);
         if (renamed.wasOk())
             file = juce::File(); // it is the target now
@@ -497,9 +566,26 @@ juce::Result Replacement::commit()
     return temporary->commit();
 }
 
+juce::File Replacement::getTemporaryFile() const
+{
+    return temporary->file;
+}
+
 juce::File fileReplacedBy (const juce::File& target)
 {
     return linkTarget (target);
+}
+
+bool namesOpenDescriptor (const juce::File& target)
+{
+#if JUCE_WINDOWS
+    juce::ignoreUnused (target);
+    return false;
+#else
+    std::vector<fs::path> names;
+    linkTarget (target, &names);
+    return std::any_of (names.begin(), names.end(), isDescriptorEntry);
+#endif
 }
 
 juce::Result write (const juce::File& target, const void* data, size_t numBytes)

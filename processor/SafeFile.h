@@ -12,17 +12,19 @@ namespace SafeFile
 // absent), the temporary file is removed, and the result holds the system's reason.
 // A target that is a symbolic link stays one: the file it points to (through any chain of links)
 // is replaced, its temporary file lying beside that file. On POSIX systems the new file takes the
-// permission bits of the file it replaces; a new file is made readable by all, writable by its
-// owner (as far as the umask allows). Temporary files in that folder that no writer will finish
+// owner, group and permission bits of the file it replaces, as far as the process may set them (a
+// privileged one keeps the owner); a new file is made readable by all, writable by its owner (as
+// far as the umask allows). A file this process may not write to is not replaced
+// (checkReplaceable()). Temporary files in that folder that no writer will finish
 // (left by a process killed part way) are removed first; those of live writers are kept.
 juce::Result write (const juce::File& target, const void* data, size_t numBytes);
 
 // A file replaced with what is written to it piece by piece, under the same rules as write(), for
 // files too large to hold in memory (a rendered WAV file) and for writers that go back to patch
 // what they wrote (a WAV header). The bytes go to a temporary file beside the target (beside the
-// file a link leads to); commit() forces it to the disk, gives it the replaced file's permission
-// bits and renames it over the target. Until then the target is untouched; an object destroyed
-// without commit() removes its temporary file. write() is this with one piece.
+// file a link leads to); commit() forces it to the disk, gives it the replaced file's owner and
+// permission bits and renames it over the target. Until then the target is untouched; an object
+// destroyed without commit() removes its temporary file. write() is this with one piece.
 class Replacement
 {
 public:
@@ -45,6 +47,11 @@ public:
     // holds the reason. Only the first call does anything; later ones return its result.
     juce::Result commit();
 
+    // The hidden temporary file the new content goes to while it exists (for a caller that must
+    // remove it itself should its process be stopped), or an empty File when there is none:
+    // making it failed, or commit() has renamed or removed it.
+    juce::File getTemporaryFile() const;
+
     // The temporary file and its state, shared with the streams handed out (SafeFile.cpp).
     struct Temporary;
 
@@ -56,6 +63,20 @@ private:
 // The file that write() or a Replacement for `target` replaces: `target` itself or, when it is a
 // symbolic link, the file the link leads to (through any chain of links).
 juce::File fileReplacedBy (const juce::File& target);
+
+// Ok where write() may replace `target` (the file a link leads to): it is missing, or this
+// process may write to it as opening it for writing would allow, which the privileged user may
+// always. Otherwise the system's reason ("Permission denied" for a write-protected file), and
+// write() and a Replacement fail with it before they make any file: a file the user protected
+// from writing is not replaced behind that protection.
+juce::Result checkReplaceable (const juce::File& target);
+
+// Whether `target`, or a link on the way to the file it leads to, is an entry of a process's table
+// of open files (/proc/<process>/fd/<n>, to which /dev/stdout, /dev/stderr and /dev/fd/<n> lead).
+// Writing such a name replaces whatever file that descriptor has open (the one a shell redirected
+// the output to, say), a file the caller was never named: callers that must write only the file
+// they were named refuse these. Always false on Windows, which has no such names.
+bool namesOpenDescriptor (const juce::File& target);
 
 // Writes the text as UTF-8, without a byte-order mark and with its line ends as they are.
 juce::Result writeText (const juce::File& target, const juce::String& text);
@@ -69,7 +90,9 @@ juce::Result rename (const juce::File& from, const juce::File& to);
 juce::Result createFolder (const juce::File& folder);
 
 // The temporary files write() makes for `target` are named "." + its file name + "." + a random
-// hexadecimal number + this suffix, so no preset search ever matches one. Where that would exceed
-// the folder's limit on the length of a name, the target's name is cut short in it.
-constexpr const char* temporarySuffix = ".saving";
+// number of exactly 16 lower-case hexadecimal digits + this suffix, the mark of this writer: no
+// preset search ever matches one, and the removal of stale temporary files takes only names of
+// that shape, never another program's hidden file. Where such a name would exceed the folder's
+// limit on the length of a name, the target's name is cut short in it.
+constexpr const char* temporarySuffix = ".orvq7.saving";
 } // namespace SafeFile

@@ -6,9 +6,11 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
 #include <functional>
 #include <map>
 #include <pthread.h>
+#include <regex>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -28,22 +30,45 @@ using namespace orvtest;
 
 namespace
 {
-// Runs `action` in a child process in which no file may grow past `limitBytes` (a write past it
-// fails as on a full disk). Returns the action's result (0..255), or -1 when the child did not
-// end normally.
-int runWithFileSizeLimit (rlim_t limitBytes, const std::function<int()>& action)
+// Runs `action` in a child process, after `prepare` there. Returns the action's result (0..255),
+// or -1 when the child did not end normally.
+int runInChild (const std::function<void()>& prepare, const std::function<int()>& action)
 {
     const pid_t child = fork();
     if (child == 0)
     {
-        std::signal (SIGXFSZ, SIG_IGN);
-        const rlimit limit { limitBytes, limitBytes };
-        setrlimit (RLIMIT_FSIZE, &limit);
+        prepare();
         _exit (action());
     }
     int status = 0;
     waitpid (child, &status, 0);
     return WIFEXITED (status) ? WEXITSTATUS (status) : -1;
+}
+
+// Runs `action` in a child process in which no file may grow past `limitBytes` (a write past it
+// fails as on a full disk).
+int runWithFileSizeLimit (rlim_t limitBytes, const std::function<int()>& action)
+{
+    return runInChild ([limitBytes]
+                       {
+                           std::signal (SIGXFSZ, SIG_IGN);
+                           const rlimit limit { limitBytes, limitBytes };
+                           setrlimit (RLIMIT_FSIZE, &limit);
+                       },
+                       action);
+}
+
+// Runs `action` in a child process as the given user (the child exits with 99 where it cannot
+// become that user).
+int runAsUser (uid_t user, gid_t group, const std::function<int()>& action)
+{
+    return runInChild ([user, group]
+                       {
+                           if (geteuid() != user
+                               && (setgroups (0, nullptr) != 0 || setgid (group) != 0 || setuid (user) != 0))
+                               _exit (99);
+                       },
+                       action);
 }
 
 // Every file below `folder` (hidden ones included) with its content; the empty files that the
@@ -509,7 +534,8 @@ TEST (SafeWrites, ReplacedFilesKeepTheirLinksAndPermissions)
 
 // Temporary files that writers killed part way left behind are removed when their folder is next
 // written to. Those a live writer holds, those changed within the last minute (which a writer may
-// be about to rename), and files of other shapes stay.
+// be about to rename), and files of other shapes stay: other programs' hidden files that end in
+// ".saving" too, with a number or a word of hexadecimal letters before it.
 TEST (SafeWrites, StaleTemporaryFilesGoWhenTheirFolderIsWritten)
 {
     struct Entry
@@ -520,13 +546,18 @@ TEST (SafeWrites, StaleTemporaryFilesGoWhenTheirFolderIsWritten)
         bool removed;
     };
     const Entry entries[] = {
-        { ".Pad.pq7k.1f2e3d4c5b6a7980.saving", true, false, true },
-        { ".Settings and a name cut sh.9a.saving", true, false, true },
-        { ".Bass.pq7k.77aa.saving", true, true, false },
-        { ".Keys.pq7k.5c.saving", false, false, false },
-        { ".notes.saving", true, false, false },
-        { "Lead.pq7k.6d.saving", true, false, false },
-        { ".Lead.pq7k.6g.saving", true, false, false },
+        { ".Pad.pq7k.1f2e3d4c5b6a7980.orvq7.saving", true, false, true },
+        { ".Settings and a name cut sh.000000000000009a.orvq7.saving", true, false, true },
+        { ".Bass.pq7k.0123456789abcdef.orvq7.saving", true, true, false },
+        { ".Keys.pq7k.00000000000000c5.orvq7.saving", false, false, false },
+        { ".notes.orvq7.saving", true, false, false },
+        { "Lead.pq7k.6d00000000000000.orvq7.saving", true, false, false },
+        { ".Lead.pq7k.6g00000000000000.orvq7.saving", true, false, false },
+        { ".Lead.pq7k.6d0000000000000.orvq7.saving", true, false, false }, // 15 digits
+        { ".Lead.pq7k.6D00000000000000.orvq7.saving", true, false, false },
+        { ".mynotes.2024.saving", true, false, false },
+        { ".draft.cafe.saving", true, false, false },
+        { ".Pad.pq7k.1f2e3d4c5b6a7980.saving", true, false, false },
     };
     ChooserFixture f;
     std::vector<int> held;
@@ -787,7 +818,10 @@ TEST (SafeWrites, AbandonedStreamedReplacementsLeaveNothing)
         EXPECT_TRUE (keptStream->write ("new bytes", 9));
         const auto temporaries = temporaryFilesIn (home);
         ASSERT_EQ (temporaries.size(), 1);
-        EXPECT_TRUE (temporaries[0].startsWith (".render.wav."));
+        EXPECT_TRUE (std::regex_match (temporaries[0].toStdString(),
+                                       std::regex (R"(\.render\.wav\.[0-9a-f]{16}\.orvq7\.saving)")))
+            << temporaries[0];
+        EXPECT_EQ (replacement.getTemporaryFile(), home.getChildFile (temporaries[0]));
         EXPECT_EQ (home.getChildFile (temporaries[0]).loadFileAsString(), "new bytes");
 
         // another file written into the folder meanwhile keeps it, however old it looks
@@ -805,8 +839,125 @@ TEST (SafeWrites, AbandonedStreamedReplacementsLeaveNothing)
     {
         SafeFile::Replacement replacement (refused);
         EXPECT_TRUE (replacement.getStatus().failed());
+        EXPECT_EQ (replacement.getTemporaryFile(), juce::File());
         EXPECT_FALSE (replacement.createStream()->write ("x", 1));
         EXPECT_TRUE (replacement.commit().failed());
     }
     EXPECT_EQ (fileNamesIn (home), juce::StringArray ({ "other.txt", "render.wav" }));
+}
+
+// A file its user may not write to (write bits off) is not replaced behind that protection: the
+// write fails with the system's reason and leaves the file, its bits and the folder as they were,
+// as the shell's ">" refuses it, also where the file is reached through a link. The privileged
+// user may write to any file, with ">" too, and so replaces it (keeping its bits). Run as root,
+// the user's own rows run as another user (nobody) owning the folder and the file, so that the
+// refusal is checked whoever runs the tests; that folder lies in the system's temporary folder,
+// which every user may enter.
+TEST (SafeWrites, WriteProtectedFilesAreRefusedAsTheShellRefusesThem)
+{
+    struct Case
+    {
+        const char* what;
+        mode_t mode;
+        bool throughLink;
+        bool privileged; // run as root (only where the tests run as root)
+        bool refused;
+    };
+    const Case cases[] = {
+        { "write-protected", 0444, false, false, true },
+        { "write-protected, through a link", 0440, true, false, true },
+        { "writable", 0644, false, false, false },
+        { "write-protected, by root", 0444, false, true, false },
+    };
+    const bool root = geteuid() == 0;
+    const uid_t user = root ? 65534 : geteuid(); // nobody
+    const gid_t group = root ? 65534 : getegid();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        if (c.privileged && ! root)
+            continue;
+        const auto home = root ? makeUniqueFolder (juce::File::getSpecialLocation (juce::File::tempDirectory),
+                                                   "orv-protected-")
+                               : useEmptyHome();
+        ASSERT_NE (home, juce::File());
+        ASSERT_EQ (chmod (home.getFullPathName().toRawUTF8(), 0755), 0);
+        const auto folder = home.getChildFile ("presets");
+        ASSERT_TRUE (folder.createDirectory());
+        const auto target = folder.getChildFile ("Pad.pq7k");
+        const auto named = c.throughLink ? folder.getChildFile ("link.pq7k") : target;
+        ASSERT_TRUE (target.replaceWithText ("protected"));
+        if (c.throughLink)
+        {
+            ASSERT_EQ (symlink ("Pad.pq7k", named.getFullPathName().toRawUTF8()), 0);
+        }
+        for (const auto& file : { folder, target })
+            ASSERT_EQ (lchown (file.getFullPathName().toRawUTF8(), user, group), 0);
+        ASSERT_EQ (chmod (target.getFullPathName().toRawUTF8(), c.mode), 0);
+
+        // bit 1: checkReplaceable() refused with the system's reason, bit 2: write() did
+        const auto refusal = [&]
+        {
+            const auto denied = juce::String (std::strerror (EACCES));
+            const auto checked = SafeFile::checkReplaceable (named);
+            const auto written = SafeFile::writeText (named, "new");
+            return (checked.getErrorMessage() == denied ? 1 : 0) | (written.getErrorMessage() == denied ? 2 : 0)
+                   | (checked.wasOk() == written.wasOk() ? 0 : 4);
+        };
+        const int outcome = c.privileged ? refusal() : runAsUser (user, group, refusal);
+
+        EXPECT_EQ (outcome, c.refused ? 3 : 0);
+        EXPECT_EQ (target.loadFileAsString(), c.refused ? "protected" : "new");
+        EXPECT_EQ (named.isSymbolicLink(), c.throughLink);
+        struct stat status
+        {
+        };
+        ASSERT_EQ (stat (target.getFullPathName().toRawUTF8(), &status), 0);
+        EXPECT_EQ (status.st_mode & 0777, c.mode);
+        EXPECT_EQ (fileNamesIn (folder).size(), c.throughLink ? 2 : 1);
+        if (root)
+            home.deleteRecursively();
+    }
+}
+
+// Run as root, a replaced file keeps its owner and group, so that the user whose file it was can
+// still read it (it may be theirs alone), also through a link owned by root; a new file is the
+// writer's.
+TEST (SafeWrites, ReplacedFilesKeepTheirOwner)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only a privileged process may give a file another owner";
+    const auto home = useEmptyHome();
+    const auto target = home.getChildFile ("render.wav");
+    const auto link = home.getChildFile ("link.wav");
+    const auto fresh = home.getChildFile ("new.wav");
+    ASSERT_TRUE (target.replaceWithText ("the user's"));
+    ASSERT_EQ (chown (target.getFullPathName().toRawUTF8(), 1000, 1001), 0);
+    ASSERT_EQ (chmod (target.getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_EQ (symlink ("render.wav", link.getFullPathName().toRawUTF8()), 0);
+    const auto mask = umask (0);
+    umask (mask);
+
+    struct Case
+    {
+        juce::File named;
+        uid_t owner;
+        gid_t group;
+        mode_t mode;
+    };
+    for (const auto& c : { Case { target, 1000, 1001, 0600 }, Case { link, 1000, 1001, 0600 },
+                           Case { fresh, 0, getegid(), 0644 & ~mask } })
+    {
+        SCOPED_TRACE (c.named.getFileName());
+        ASSERT_TRUE (SafeFile::writeText (c.named, "rendered").wasOk());
+        struct stat status
+        {
+        };
+        ASSERT_EQ (stat (c.named.getFullPathName().toRawUTF8(), &status), 0);
+        EXPECT_EQ (status.st_uid, c.owner);
+        EXPECT_EQ (status.st_gid, c.group);
+        EXPECT_EQ (status.st_mode & 0777, c.mode);
+        EXPECT_EQ (c.named.loadFileAsString(), "rendered");
+    }
+    EXPECT_TRUE (temporaryFilesIn (home).isEmpty());
 }

@@ -117,12 +117,16 @@ refused 2 "--screenshot names a pipe, not a regular file: $work/pipe.png" --scre
 refused 2 "--screenshot names a device, not a regular file: $work/null.png" --screenshot "$work/null.png"
 refused 2 "--screenshot names a folder, not a regular file: $work/folder-2.png" --instances 2 \
   --screenshot "$work/folder.png"
+refused 2 "--screenshot names a folder, not a regular file: $work/kept.png/" --screenshot "$work/kept.png/"
+refused 2 "--screenshot names a folder, not a regular file: $work/new-folder/" --screenshot "$work/new-folder/"
+refused 2 "--screenshot names an open file descriptor, not a file: /dev/stdout" --screenshot /dev/stdout
 refused 2 "--screenshot names $copy_library_is the plug-in, which the run reads: $copy_library" --screenshot "$copy_library"
 file_limit=4
 refused 1 "cannot write $work/two.png: File too large" --screenshot "$work/two.png"
 file_limit=unlimited
 cmp -s "$work/two.png" "$work/kept.png" || { echo "a failed screenshot changed the old picture"; exit 1; }
 cmp -s "$copy_library" "$work/library-before" || { echo "a refused screenshot changed the plug-in"; exit 1; }
-[ -p "$work/pipe.png" ] && [ -L "$work/null.png" ] || { echo "a refused screenshot file was replaced"; exit 1; }
+[ -p "$work/pipe.png" ] && [ -L "$work/null.png" ] && [ ! -e "$work/new-folder" ] \
+  || { echo "a refused screenshot file was replaced"; exit 1; }
 no_temporaries_left "$work" "failed screenshots"
 echo "editors opened and closed cleanly"

@@ -171,6 +171,28 @@ ln -s elsewhere/linked.wav "$work/linked.wav"
 render "$work/linked.wav" 48000 2 4800 --seconds 0.1
 [ -L "$work/linked.wav" ] || { echo "rendering through a link replaced the link"; exit 1; }
 [ "$(stat -c %a "$work/elsewhere/linked.wav")" = 640 ] || { echo "the rendered file lost its permission bits"; exit 1; }
+# Run as root, a replaced file stays its user's, who may be the only one to read it.
+if [ "$(id -u)" -eq 0 ]; then
+  cp "$work/phrase.wav" "$work/owned.wav"
+  chown 1000:1001 "$work/owned.wav"; chmod 600 "$work/owned.wav"
+  render "$work/owned.wav" 48000 2 4800 --seconds 0.1
+  [ "$(stat -c '%u:%g %a' "$work/owned.wav")" = "1000:1001 600" ] \
+    || { echo "the rendered file lost its owner: $(stat -c '%u:%g %a' "$work/owned.wav")"; exit 1; }
+else
+  echo "skipped: a file of another owner, which only root may replace keeping its owner"
+fi
+# A write-protected file is replaced where the shell's ">" would write to it (as root) and refused
+# with the system's reason where it would not (below).
+cp "$work/phrase.wav" "$work/protected.wav"
+cp "$work/phrase.wav" "$work/shell-tried.wav"
+chmod 444 "$work/protected.wav" "$work/shell-tried.wav"
+if ( : > "$work/shell-tried.wav" ) 2> /dev/null; then
+  shell_writes_protected=yes
+  render "$work/protected.wav" 48000 2 4800 --seconds 0.1
+  [ "$(stat -c %a "$work/protected.wav")" = 444 ] || { echo "the rendered file lost its permission bits"; exit 1; }
+else
+  shell_writes_protected=no
+fi
 
 # Bad arguments, unreadable input and outputs that cannot or must not be written fail with a
 # message and a non-zero status, without touching an existing output file or any input. Each row:
@@ -212,6 +234,10 @@ EOF
 mkfifo "$work/pipe.wav"
 ln -s /dev/null "$work/null.wav"
 ln -s tempo.mid "$work/tempo-link.wav"
+# A link to itself, which the system gives up on, and a link to the error output: what a descriptor
+# has open (here the rows' output file) is not what the tool was named.
+ln -s loop.wav "$work/loop.wav"
+ln -s /dev/stderr "$work/error-output.wav"
 . "$(dirname "$0")/host_tool_support.sh"
 copy_plugin "$bundle" "$work/plugin-copy"
 plugin="$copy"
@@ -254,6 +280,31 @@ fails 1 "not an ORV-Q-7 program (its <orv> holds no <programs> with a program in
   --out "$work/keep.wav" --preset "$work/empty.pq7k"
 fails 1 "cannot write $work/phrase.wav/out.wav: Not a directory" --out "$work/phrase.wav/out.wav" --seconds 0.1
 fails 1 "--out names a pipe, not a regular file: $work/pipe.wav" --out "$work/pipe.wav" --seconds 0.1
+fails 1 "--out names a folder, not a regular file: $work/keep.wav/" --out "$work/keep.wav/" --seconds 0.1
+fails 1 "--out names a folder, not a regular file: $work/new-folder/" --out "$work/new-folder/" --seconds 0.1
+fails 1 "--out names a folder, not a regular file: $work/keep.wav/." --out "$work/keep.wav/." --seconds 0.1
+name_a_file="(the output is written to a new file renamed over the old one: name a file)"
+for descriptor in /dev/stdout /dev/fd/1 /proc/self/fd/2 "$work/error-output.wav"; do
+  fails 1 "--out names an open file descriptor, not a file: $descriptor $name_a_file" --out "$descriptor" --seconds 0.1
+done
+fails 1 "--out names a path that cannot be examined (Too many levels of symbolic links): $work/loop.wav" \
+  --out "$work/loop.wav" --seconds 0.1
+fails 1 "--midi names a path that cannot be examined (Too many levels of symbolic links): $work/loop.wav" \
+  --out "$work/keep.wav" --midi "$work/loop.wav"
+fails 1 "--preset names a path that cannot be examined (Too many levels of symbolic links): $work/loop.wav" \
+  --out "$work/keep.wav" --preset "$work/loop.wav"
+if [ "$shell_writes_protected" = no ]; then
+  fails 1 "cannot write $work/protected.wav: Permission denied" --out "$work/protected.wav" --seconds 0.1
+  cmp -s "$work/phrase.wav" "$work/protected.wav" || { echo "a refused render changed a write-protected file"; exit 1; }
+  mkdir "$work/locked"; chmod 000 "$work/locked"
+  fails 1 "--midi names a path that cannot be examined (Permission denied): $work/locked/tempo.mid" \
+    --out "$work/keep.wav" --midi "$work/locked/tempo.mid"
+  fails 1 "--out names a path that cannot be examined (Permission denied): $work/locked/out.wav" \
+    --out "$work/locked/out.wav" --seconds 0.1
+  chmod 755 "$work/locked"
+else
+  echo "skipped: a write-protected file and a folder that may not be entered, which root writes and enters"
+fi
 fails 1 "--out names a device, not a regular file: $work/null.wav" --out "$work/null.wav" --seconds 0.1
 fails 1 "--out names the same file as --midi, which the run reads: $work/tempo.mid" \
   --midi "$work/tempo.mid" --out "$work/tempo.mid"
@@ -267,26 +318,58 @@ fails 1 "cannot write $work/keep.wav: File too large" --out "$work/keep.wav" --s
 file_limit=unlimited
 cmp -s "$work/phrase.wav" "$work/keep.wav" || { echo "a failed render changed the output file"; exit 1; }
 [ "$(inputs_sum)" = "$inputs_before" ] || { echo "a failed render changed one of its inputs"; exit 1; }
-[ -p "$work/pipe.wav" ] && [ -L "$work/null.wav" ] && [ -L "$work/tempo-link.wav" ] \
-  || { echo "a refused output was replaced"; exit 1; }
+[ -p "$work/pipe.wav" ] && [ -L "$work/null.wav" ] && [ -L "$work/tempo-link.wav" ] && [ -L "$work/loop.wav" ] \
+  && [ -L "$work/error-output.wav" ] && [ ! -e "$work/new-folder" ] || { echo "a refused output was replaced"; exit 1; }
 no_temporaries_left "$work" "failed renders"
 
+# A render stopped by SIGINT, SIGTERM or SIGHUP removes its temporary file, leaves the old file as
+# it was, says so and exits with 128 + the signal's number. Each row: the signal, the status, and
+# a signal the render starts with ignored (as under nohup) with its number, which it must keep
+# ignoring, or "-". The shell starts background commands with SIGINT ignored: the rows reset the
+# others.
+for row in "INT 130 -" "TERM 143 -" "HUP 129 -" "TERM 143 HUP 1"; do
+  set -- $row
+  if [ "$3" = - ]; then
+    env --default-signal=INT,TERM,HUP "$tool" render "$bundle" --out "$work/keep.wav" --seconds 3600 \
+      > "$work/stopped.txt" 2>&1 &
+  else
+    (trap '' "$3"; exec env --default-signal=INT,TERM "$tool" render "$bundle" --out "$work/keep.wav" --seconds 3600) \
+      > "$work/stopped.txt" 2>&1 &
+  fi
+  stopped=$!
+  temporary=$(wait_for_temporary "$work" keep.wav "$stopped") \
+    || { kill -9 "$stopped"; cat "$work/stopped.txt"; echo "the long render wrote no temporary file"; exit 1; }
+  if [ "$3" != - ]; then
+    ignored=$(awk '/^SigIgn:/ { print $2 }' "/proc/$stopped/status")
+    [ $((0x$ignored >> ($4 - 1) & 1)) -eq 1 ] \
+      || { kill -9 "$stopped"; echo "the render stopped ignoring SIG$3 (ignored: $ignored)"; exit 1; }
+  fi
+  kill -s "$1" "$stopped"
+  got=0; wait "$stopped" || got=$?
+  cat "$work/stopped.txt"
+  [ "$got" -eq "$2" ] || { echo "the render stopped by SIG$1 exited with $got, not $2"; exit 1; }
+  grep -q -x -F "orvhost render: interrupted by SIG$1; $work/keep.wav not written" "$work/stopped.txt" \
+    || { echo "the render stopped by SIG$1 did not say so"; exit 1; }
+  [ ! -e "$temporary" ] || { echo "the render stopped by SIG$1 left its temporary file $temporary"; exit 1; }
+  cmp -s "$work/phrase.wav" "$work/keep.wav" || { echo "a render stopped by SIG$1 changed the output file"; exit 1; }
+done
+
 # A render killed part way leaves its output as it was and a hidden temporary file, which the next
-# write into the folder removes once no writer holds it and it has not changed for a minute.
+# write into the folder removes once no writer holds it and it has not changed for a minute. Hidden
+# files of other programs that merely end in ".saving" stay, however old.
 "$tool" render "$bundle" --out "$work/keep.wav" --seconds 3600 > "$work/killed.txt" 2>&1 &
 killed=$!
-temporary=""
-for _ in $(seq 600); do
-  temporary=$(find "$work" -maxdepth 1 \( -name '.keep.wav.*.saving' -o -name 'keep_temp*' \) -size +0 | head -n 1)
-  [ -z "$temporary" ] || break
-  sleep 0.1
-done
+temporary=$(wait_for_temporary "$work" keep.wav "$killed") || temporary=""
 kill -9 "$killed"; wait "$killed" || true
 [ -n "$temporary" ] || { cat "$work/killed.txt"; echo "the long render wrote no temporary file"; exit 1; }
 cmp -s "$work/phrase.wav" "$work/keep.wav" || { echo "a killed render changed the output file"; exit 1; }
-touch -d '10 minutes ago' "$temporary"
+echo "my notes" > "$work/.mynotes.2024.saving"
+echo "a draft" > "$work/.draft.cafe.saving"
+touch -d '10 minutes ago' "$temporary" "$work/.mynotes.2024.saving" "$work/.draft.cafe.saving"
 render "$work/after-kill.wav" 48000 2 4800 --seconds 0.1
 [ ! -e "$temporary" ] || { echo "the killed render's temporary file $temporary stayed"; exit 1; }
+[ -e "$work/.mynotes.2024.saving" ] && [ -e "$work/.draft.cafe.saving" ] \
+  || { echo "the clean-up removed another program's hidden files"; exit 1; }
 
 # Where the plug-in starts without its "Default" preset the render still plays, but warns that it
 # is not the "Default" sound, and says why.

@@ -25,8 +25,22 @@ with_file_limit() {
 }
 
 # no_temporaries_left <folder> <what ran>: fails when writes into the folder left temporary files,
-# the hidden ".NAME.<hex>.saving" ones of the tool's writer or the framework's "NAME_temp<hex>" ones.
+# the hidden ".NAME.<16 hex digits>.orvq7.saving" ones of the tool's writer or the framework's
+# "NAME_temp<hex>" ones.
 no_temporaries_left() {
   leftovers=$(find "$1" -maxdepth 1 \( -name '.*.saving' -o -name '*_temp*' \))
   [ -z "$leftovers" ] || { echo "$2 left temporary files: $leftovers"; exit 1; }
+}
+
+# wait_for_temporary <folder> <file name> <process>: waits until the process writes into a
+# temporary file for that file in the folder (one with bytes in it) and prints its path. Fails when
+# the process ends first or none comes within a minute.
+wait_for_temporary() {
+  for _ in $(seq 600); do
+    found=$(find "$1" -maxdepth 1 \( -name ".$2.*.saving" -o -name "${2%.*}_temp*" \) -size +0 | head -n 1)
+    [ -z "$found" ] || { echo "$found"; return 0; }
+    kill -0 "$3" 2> /dev/null || return 1
+    sleep 0.1
+  done
+  return 1
 }

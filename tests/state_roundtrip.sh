@@ -42,6 +42,17 @@ ln -s elsewhere/saved.state "$work/saved.state"
 [ -L "$work/saved.state" ] || { echo "saving through a link replaced the link"; exit 1; }
 [ "$(stat -c %a "$work/elsewhere/saved.state")" = 640 ] || { echo "the saved state lost its permission bits"; exit 1; }
 grep -q '<IComponent>' "$work/elsewhere/saved.state" || { echo "the linked file holds no saved state"; exit 1; }
+# Run as root, a replaced state file stays its user's.
+if [ "$(id -u)" -eq 0 ]; then
+  echo "a user's state" > "$work/owned.state"
+  chown 1000:1001 "$work/owned.state"; chmod 600 "$work/owned.state"
+  "$tool" state-roundtrip "$bundle" --save "$work/owned.state" > "$work/owned.txt" 2>&1 \
+    || { cat "$work/owned.txt"; echo "saving over a user's state file failed"; exit 1; }
+  [ "$(stat -c '%u:%g %a' "$work/owned.state")" = "1000:1001 600" ] \
+    || { echo "the saved state lost its owner: $(stat -c '%u:%g %a' "$work/owned.state")"; exit 1; }
+else
+  echo "skipped: a file of another owner, which only root may replace keeping its owner"
+fi
 "$tool" state-roundtrip "$library" --save "$work/vst2.state" > /dev/null 2>&1 || { echo "saving the VST2 state failed"; exit 1; }
 
 # States whose lengths do not fit the bytes present, for the VST3 host's base-64 decoder (the
@@ -76,6 +87,13 @@ mkfifo "$work/pipe.state"
 ln -s /dev/zero "$work/zero.state"
 ln -s /dev/null "$work/null.state"
 ln -s keep.state "$work/keep-link.state"
+ln -s loop.state "$work/loop.state"
+# write-protected: refused where the shell's ">" refuses it (not as root)
+cp "$work/keep.state" "$work/protected.state"
+cp "$work/keep.state" "$work/shell-tried.state"
+chmod 444 "$work/protected.state" "$work/shell-tried.state"
+shell_writes_protected=no
+if ( : > "$work/shell-tried.state" ) 2> /dev/null; then shell_writes_protected=yes; fi
 truncate -s 10G "$work/huge.state"
 . "$(dirname "$0")/host_tool_support.sh"
 copy_plugin "$library" "$work/plugin-copy"
@@ -96,6 +114,19 @@ refuses 2 "the state file is larger than 8 MB: $work/huge.state" "$bundle" --loa
 refuses 2 "--save names a pipe, not a regular file: $work/pipe.state" "$bundle" --save "$work/pipe.state"
 refuses 2 "--save names a device, not a regular file: $work/null.state" "$bundle" --save "$work/null.state"
 refuses 2 "--save names a folder, not a regular file: $work/elsewhere" "$bundle" --save "$work/elsewhere"
+refuses 2 "--save names a folder, not a regular file: $work/keep.state/" "$bundle" --save "$work/keep.state/"
+refuses 2 "--save names a folder, not a regular file: $work/new-folder/" "$bundle" --save "$work/new-folder/"
+refuses 2 "--save names an open file descriptor, not a file: /dev/stdout" "$bundle" --save /dev/stdout
+refuses 2 "--save names a path that cannot be examined (Too many levels of symbolic links): $work/loop.state" \
+  "$bundle" --save "$work/loop.state"
+refuses 2 "--load names a path that cannot be examined (Too many levels of symbolic links): $work/loop.state" \
+  "$bundle" --load "$work/loop.state"
+if [ "$shell_writes_protected" = no ]; then
+  refuses 2 "cannot write $work/protected.state: Permission denied" "$bundle" --save "$work/protected.state"
+  cmp -s "$work/protected.state" "$work/kept.state" || { echo "a refused run changed a write-protected file"; exit 1; }
+else
+  echo "skipped: a write-protected file, which root writes as the shell does"
+fi
 refuses 2 "--save names the same file as --load, which the run reads: $work/keep-link.state" \
   "$bundle" --load "$work/keep.state" --save "$work/keep-link.state"
 refuses 2 "--save names the same file as the plug-in, which the run reads: $plugin" "$plugin" --save "$plugin"
@@ -114,7 +145,7 @@ refuses 2 "cannot write $work/keep.state: File too large" "$bundle" --save "$wor
 file_limit=unlimited
 cmp -s "$work/keep.state" "$work/kept.state" || { echo "a failed run changed the state file"; exit 1; }
 cmp -s "$library" "$plugin" || { echo "a failed run changed the plug-in"; exit 1; }
-[ -p "$work/pipe.state" ] && [ -L "$work/null.state" ] && [ -L "$work/keep-link.state" ] \
-  || { echo "a refused output was replaced"; exit 1; }
+[ -p "$work/pipe.state" ] && [ -L "$work/null.state" ] && [ -L "$work/keep-link.state" ] && [ -L "$work/loop.state" ] \
+  && [ ! -e "$work/new-folder" ] || { echo "a refused output was replaced"; exit 1; }
 no_temporaries_left "$work" "failed runs"
 echo "state round trip complete through VST3 and VST2"

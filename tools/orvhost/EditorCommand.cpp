@@ -549,7 +549,8 @@ int runEditor (const juce::StringArray& args)
     // plug-in's own files, are refused.
     if (options.screenshotPath.isNotEmpty())
         for (int k = 1; k <= options.instances; ++k)
-            if (const auto refusal = outputRefusal ("--screenshot", screenshotFile (options.screenshotPath, k),
+            if (const auto refusal = outputRefusal ("--screenshot", options.screenshotPath,
+                                                    screenshotFile (options.screenshotPath, k),
                                                     { { "the plug-in", juce::File::getCurrentWorkingDirectory()
                                                                            .getChildFile (options.pluginPath) } });
                 refusal.isNotEmpty())

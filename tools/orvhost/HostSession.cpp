@@ -45,7 +45,8 @@ bool HostSession::load (const juce::String& path, double sampleRate, int blockSi
     auto file = juce::File::getCurrentWorkingDirectory().getChildFile (path);
     // A plug-in is a bundle folder or a library file: reading anything else (a pipe with no
     // writer, a device) could wait for ever or never end.
-    const auto kind = kindOf (file);
+    std::error_code reason;
+    const auto kind = kindOf (file, &reason);
     if (kind == PathKind::missing)
     {
         error = "no such plug-in: " + file.getFullPathName();
@@ -53,8 +54,7 @@ bool HostSession::load (const juce::String& path, double sampleRate, int blockSi
     }
     if (kind != PathKind::folder && kind != PathKind::regularFile)
     {
-        error = "the plug-in path names " + describeKind (kind) + ", not a bundle folder or a library file: "
-                + file.getFullPathName();
+        error = wrongKind ("the plug-in path", file, kind, reason, "a bundle folder or a library file");
         return false;
     }
    #if JUCE_WINDOWS

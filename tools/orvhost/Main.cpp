@@ -9,13 +9,16 @@
 // <plugin> is a .vst3 bundle or a VST2 library (.so on Linux, .dll on Windows); anything but a
 // folder or a regular file is refused unread. Output files (the WAV file, a saved state, the
 // screenshots) are written whole or not at all, and outputs that would replace a pipe, a device,
-// a folder or one of the run's inputs are refused before any work (OutputFile.h).
+// a folder or one of the run's inputs are refused before any work (OutputFile.h). Stopped by
+// SIGINT, SIGTERM or SIGHUP, the tool removes the temporary file of an output it was writing,
+// says so and exits with 128 + the signal's number (Interruption.h).
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <iostream>
 
 #include "EditorCommand.h"
 #include "HostSession.h"
+#include "Interruption.h"
 #include "Render.h"
 #include "StateRoundTrip.h"
 
@@ -63,6 +66,7 @@ int main (int argc, char* argv[])
     }
     const auto command = args[0];
     args.remove (0);
+    Interruption::install ("orvhost " + command);
     if (command == "info")
         return runInfo (args);
     if (command == "render")

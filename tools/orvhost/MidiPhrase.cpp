@@ -171,7 +171,8 @@ bool readFile (const juce::File& file, juce::MidiMessageSequence& result, juce::
                std::chrono::milliseconds pipeWait)
 {
     result.clear();
-    const auto kind = kindOf (file);
+    std::error_code reason;
+    const auto kind = kindOf (file, &reason);
     juce::MemoryBlock bytes;
     bool read = false;
     if (kind == PathKind::missing || kind == PathKind::regularFile)
@@ -180,10 +181,10 @@ bool readFile (const juce::File& file, juce::MidiMessageSequence& result, juce::
     else if (kind == PathKind::pipe)
         read = readPipe (file, bytes, pipeWait, error);
     else
-        error = "--midi names " + describeKind (kind) + ", not a regular file or a pipe: " + file.getFullPathName();
+        error = wrongKind ("--midi", file, kind, reason, "a regular file or a pipe");
 #else
     else
-        error = "--midi names " + describeKind (kind) + ", not a regular file: " + file.getFullPathName();
+        error = wrongKind ("--midi", file, kind, reason, "a regular file");
     juce::ignoreUnused (pipeWait);
 #endif
     if (! read)

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "Interruption.h"
 #include "PathKind.h"
 #include "processor/SafeFile.h"
 
@@ -36,12 +37,36 @@ bool replacesOrIsInside (const juce::File& output, const juce::File& input)
         path = path.parent_path();
     }
 }
+// Whether the path as given names a folder whatever is there: it ends in a separator, or its last
+// part is "." or "..". juce::File drops these, so that "notes.txt/" would name the file notes.txt.
+bool namesFolder (const juce::String& given)
+{
+    if (given.isEmpty())
+        return false;
+   #if JUCE_WINDOWS
+    const juce::String separators ("/\\");
+   #else
+    const juce::String separators ("/");
+   #endif
+    if (separators.containsChar (given.getLastCharacter()))
+        return true;
+    const auto last = given.substring (given.lastIndexOfAnyOf (separators) + 1);
+    return last == "." || last == "..";
+}
 } // namespace
 
-juce::String outputRefusal (const juce::String& option, const juce::File& file, const std::vector<RunInput>& inputs)
+juce::String outputRefusal (const juce::String& option, const juce::String& given, const juce::File& file,
+                            const std::vector<RunInput>& inputs)
 {
-    if (const auto kind = kindOf (file); kind != PathKind::missing && kind != PathKind::regularFile)
-        return option + " names " + describeKind (kind) + ", not a regular file: " + file.getFullPathName();
+    if (namesFolder (given))
+        return option + " names a folder, not a regular file: "
+               + (given.endsWith (".") ? given : file.getFullPathName() + juce::File::getSeparatorString());
+    if (SafeFile::namesOpenDescriptor (file))
+        return option + " names an open file descriptor, not a file: " + file.getFullPathName()
+               + " (the output is written to a new file renamed over the old one: name a file)";
+    std::error_code reason;
+    if (const auto kind = kindOf (file, &reason); kind != PathKind::missing && kind != PathKind::regularFile)
+        return wrongKind (option, file, kind, reason, "a regular file");
     for (const auto& input : inputs)
     {
         if (input.file == juce::File() || ! replacesOrIsInside (file, input.file))
@@ -50,6 +75,8 @@ juce::String outputRefusal (const juce::String& option, const juce::File& file, 
         return option + (inside ? " names a file inside " : " names the same file as ") + input.option
                + ", which the run reads: " + file.getFullPathName();
     }
+    if (const auto replaceable = SafeFile::checkReplaceable (file); replaceable.failed())
+        return cannotWrite (file, replaceable);
     return {};
 }
 
@@ -60,7 +87,11 @@ juce::String cannotWrite (const juce::File& file, const juce::Result& failure)
 
 bool writeOutputFile (const juce::File& file, const void* data, size_t numBytes, juce::String& error)
 {
-    const auto written = SafeFile::write (file, data, numBytes);
+    // SafeFile::write() as one piece, with the temporary file removed should the tool be stopped
+    SafeFile::Replacement replacement (file);
+    const Interruption::ScopedTemporary removedWhenInterrupted (replacement, file);
+    replacement.createStream()->write (data, numBytes);
+    const auto written = replacement.commit();
     if (written.wasOk())
         return true;
     error = cannotWrite (file, written);

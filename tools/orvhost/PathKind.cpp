@@ -2,14 +2,19 @@
 
 #include <filesystem>
 
-PathKind kindOf (const juce::File& file)
+PathKind kindOf (const juce::File& file, std::error_code* reason)
 {
+    std::error_code unused;
+    auto& error = reason != nullptr ? *reason : unused;
+    error.clear();
     if (file.getFullPathName().isEmpty())
         return PathKind::missing;
-    std::error_code error;
     const auto status = std::filesystem::status (std::filesystem::u8path (file.getFullPathName().toStdString()), error);
     if (status.type() == std::filesystem::file_type::not_found)
+    {
+        error.clear();
         return PathKind::missing;
+    }
     if (error)
         return PathKind::other;
     if (std::filesystem::is_regular_file (status))
@@ -43,6 +48,15 @@ juce::String describeKind (PathKind kind)
     return "something other than a regular file";
 }
 
+juce::String wrongKind (const juce::String& option, const juce::File& file, PathKind kind, const std::error_code& reason,
+                        const juce::String& wanted)
+{
+    if (kind == PathKind::other && reason)
+        return option + " names a path that cannot be examined (" + juce::String (reason.message()) + "): "
+               + file.getFullPathName();
+    return option + " names " + describeKind (kind) + ", not " + wanted + ": " + file.getFullPathName();
+}
+
 juce::String largerThan (const juce::File& file, const juce::String& noun, juce::int64 maxBytes)
 {
     return "the " + noun + " is larger than " + juce::String (maxBytes / (1024 * 1024))
@@ -53,7 +67,8 @@ bool readInputFile (const juce::File& file, const juce::String& option, const ju
                     juce::MemoryBlock& bytes, juce::String& error)
 {
     bytes.reset();
-    const auto kind = kindOf (file);
+    std::error_code unexamined;
+    const auto kind = kindOf (file, &unexamined);
     if (kind == PathKind::missing)
     {
         error = "no such " + noun + ": " + file.getFullPathName();
@@ -61,7 +76,7 @@ bool readInputFile (const juce::File& file, const juce::String& option, const ju
     }
     if (kind != PathKind::regularFile)
     {
-        error = option + " names " + describeKind (kind) + ", not a regular file: " + file.getFullPathName();
+        error = wrongKind (option, file, kind, unexamined, "a regular file");
         return false;
     }
     if (file.getSize() > maxBytes)

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "HostSession.h"
+#include "Interruption.h"
 #include "MidiPhrase.h"
 #include "NumberArgument.h"
 #include "OutputFile.h"
@@ -443,7 +444,7 @@ int runRender (const juce::StringArray& args)
         inputs.push_back ({ "--midi", cwd.getChildFile (options.midiPath) });
     if (options.presetPath.isNotEmpty())
         inputs.push_back ({ "--preset", cwd.getChildFile (options.presetPath) });
-    if (const auto refusal = outputRefusal ("--out", outFile, inputs); refusal.isNotEmpty())
+    if (const auto refusal = outputRefusal ("--out", options.outPath, outFile, inputs); refusal.isNotEmpty())
     {
         std::cerr << "orvhost render: " << refusal << "\n";
         return 1;
@@ -482,6 +483,7 @@ int runRender (const juce::StringArray& args)
     // Written to a hidden temporary file beside the target and renamed over it only when complete;
     // declared before the writer, which writes the WAV header through it when it goes.
     SafeFile::Replacement output (outFile);
+    const Interruption::ScopedTemporary removedWhenInterrupted (output, outFile);
     auto writer = createWavWriter (output, outFile, options, error);
     if (writer == nullptr)
     {

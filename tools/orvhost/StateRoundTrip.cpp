@@ -136,7 +136,8 @@ int runStateRoundTrip (const juce::StringArray& args)
         return 2;
     }
     if (savePath.isNotEmpty())
-        error = outputRefusal ("--save", saveFile, { { "the plug-in", cwd.getChildFile (path) }, { "--load", loadFile } });
+        error = outputRefusal ("--save", savePath, saveFile,
+                               { { "the plug-in", cwd.getChildFile (path) }, { "--load", loadFile } });
     if (error.isNotEmpty())
     {
         std::cerr << "orvhost state-roundtrip: " << error << "\n";
