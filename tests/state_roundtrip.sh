@@ -45,7 +45,8 @@ grep -q '<IComponent>' "$work/elsewhere/saved.state" || { echo "the linked file 
 "$tool" state-roundtrip "$library" --save "$work/vst2.state" > /dev/null 2>&1 || { echo "saving the VST2 state failed"; exit 1; }
 
 # States whose lengths do not fit the bytes present, for the VST3 host's base-64 decoder (the
-# count before the dot, which it allocates) and for the VST2 host's fxb/fxp reader.
+# count before the dot, which it allocates) and for the VST2 host's fxb/fxp reader, and a VST3
+# wrapper nested too deep for the host's parser.
 python3 - "$work" <<'EOF' || exit 1
 import struct, sys
 work = sys.argv[1]
@@ -61,6 +62,9 @@ assert vst2[8:12] == b'FBCh', vst2[:12]
 chunk = lambda size: vst2[:156] + struct.pack('>i', size) + vst2[160:]
 open(work + '/chunk-minus-one.fxb', 'wb').write(chunk(-1))
 open(work + '/chunk-two-billion.fxb', 'wb').write(chunk(2000000000))
+# a wrapper document nested 40,000 levels deep in 280 KB, which a recursive parser does not survive
+deep = b'<a>' * 40000 + b'</a>' * 40000
+open(work + '/deep.state', 'wb').write(b'VC2!' + struct.pack('<i', len(deep)) + deep)
 # a program of a million parameter values in 60 bytes
 program = b'CcnK' + struct.pack('>i', 52) + b'FxCk' + struct.pack('>iiii', 1, 0, 1, 1000000) + b'Cut'.ljust(28, b'\0')
 open(work + '/cut-program.fxp', 'wb').write(program + b'\0\0\0\0')
@@ -104,6 +108,8 @@ refuses 3 "is not a state of this plug-in: in its IComponent state, its length \
   "$bundle" --load "$work/minus-one.state"
 refuses 3 "is not a state of this plug-in: in its IComponent state, its length 2000000000 is more than" \
   "$bundle" --load "$work/two-billion.state"
+refuses 3 "is not a state of this plug-in: its document is nested deeper than 32 levels" \
+  "$bundle" --load "$work/deep.state"
 refuses 3 "is not a state of this plug-in: its chunk length -1 does not fit" "$library" --load "$work/chunk-minus-one.fxb"
 refuses 3 "is not a state of this plug-in: its chunk length 2000000000 does not fit" \
   "$library" --load "$work/chunk-two-billion.fxb"

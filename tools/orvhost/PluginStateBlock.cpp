@@ -1,4 +1,5 @@
 #include "PluginStateBlock.h"
+#include "params/ProgramXml.h"
 
 #include <limits>
 
@@ -38,7 +39,10 @@ bool base64LengthFits (const juce::String& text, juce::String& reason)
 }
 
 // The framework's VST3 host state: its wrapper document in binary XML, whose "IComponent" and
-// "IEditController" children hold the component's and the controller's states in base 64.
+// "IEditController" children hold the component's and the controller's states in base 64. The
+// host parses the document with the framework's parser, which recurses once per level of nesting:
+// it must pass the check that program documents pass first (the framework writes its wrapper as a
+// plain document three levels deep).
 bool vst3LengthsFit (const void* data, size_t numBytes, juce::String& reason)
 {
     if (numBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != binaryXmlMagic)
@@ -50,7 +54,13 @@ bool vst3LengthsFit (const void* data, size_t numBytes, juce::String& reason)
                  + juce::String ((juce::uint64) numBytes - 8) + " bytes after it";
         return false;
     }
-    const auto document = juce::parseXML (juce::String::fromUTF8 (static_cast<const char*> (data) + 8, length));
+    const auto text = juce::String::fromUTF8 (static_cast<const char*> (data) + 8, length);
+    if (const auto problem = ProgramXml::plainDocumentProblem (text); problem.isNotEmpty())
+    {
+        reason = "its document " + problem;
+        return false;
+    }
+    const auto document = juce::parseXML (text);
     if (document == nullptr)
         return true;
     for (const auto* name : { "IComponent", "IEditController" })
