@@ -185,12 +185,17 @@ TEST (HostMidiFile, RefusesWhatIsNoStandardMidiFile)
     } cases[] = {
         { "division 0", midiFile (0, 0, { note }), "a division of 0 ticks per quarter note" },
         { "SMPTE without ticks", midiFile (0, 0xe700, { note }), "SMPTE timing with 0 ticks per frame" },
+        { "SMPTE at no frame rate", midiFile (0, 0xe001, { note }),
+          "SMPTE timing at -32 frames per second, not -24, -25, -29 or -30" },
         { "meta event past its track's end",
           midiFile (0, 96, { at (0, bytesOf ({ 0xff, 0x01, 100, 'c', 'u', 't' })) + note }),
           "a meta or system exclusive event runs past the end of its track" },
         { "system exclusive past its track's end",
           midiFile (0, 96, { at (0, bytesOf ({ 0xf0, 0x7f, 1, 2, 0xf7 })) + note }),
           "a meta or system exclusive event runs past the end of its track" },
+        { "status byte inside a system exclusive",
+          midiFile (0, 96, { at (0, bytesOf ({ 0xf0, 4, 0x7e, 0x90, 0x3c, 0xf7 })) + note }),
+          "a system exclusive message with a status byte inside it" },
         { "track cut inside a note-on",
           midiFile (0, 96, {}, 1) + chunk ("MTrk", note + at (0, bytesOf ({ 0x90, 60 }))),
           "a channel message runs past the end of its track" },
@@ -204,6 +209,7 @@ TEST (HostMidiFile, RefusesWhatIsNoStandardMidiFile)
           "a status byte that a MIDI file does not hold as an event" },
         { "tempo of two bytes", midiFile (0, 96, { at (0, bytesOf ({ 0xff, 0x51, 2, 7, 0xa1 })) + note }),
           "a tempo event whose length is not 3" },
+        { "tempo of 0", midiFile (0, 96, { at (0, tempo (0)) + note }), "a tempo of 0 microseconds per quarter note" },
         { "fewer tracks than announced", midiFile (1, 96, { note }, 2), "1 track chunks where its header announces 2" },
         { "chunk past the file's end", midiFile (0, 96, {}, 1) + Bytes ("MTrk", 4) + bigEndian (100, 4) + note,
           "a chunk of 100 bytes, of which 8 are in the file" },
@@ -221,6 +227,19 @@ TEST (HostMidiFile, RefusesWhatIsNoStandardMidiFile)
         EXPECT_TRUE (error.startsWith ("not a standard MIDI file (")) << c.name << ": " << error;
         EXPECT_TRUE (error.contains (c.reason)) << c.name << ": " << error;
     }
+}
+
+// SMPTE -29 is 30 drop-frame, 30000/1001 frames per second: a note-off 3000 frames of 4 ticks
+// after its note-on comes 100.1 s after it (at 29 frames per second it came at 103.4 s).
+TEST (HostMidiFile, TimesThirtyDropFrameAtItsFrameRate)
+{
+    const auto file = midiFile (0, 0xe304, { at (0, bytesOf ({ 0x90, 60, 100 })) + at (12000, bytesOf ({ 0x80, 60, 64 })) });
+    juce::MidiMessageSequence read;
+    juce::String problem;
+    ASSERT_TRUE (StandardMidiFile::parse (file.data(), file.size(), read, problem)) << problem;
+    ASSERT_EQ (read.getNumEvents(), 2);
+    EXPECT_EQ (read.getEventPointer (0)->message.getTimeStamp(), 0.0);
+    EXPECT_DOUBLE_EQ (read.getEventPointer (1)->message.getTimeStamp(), 100.1);
 }
 
 // Only a regular file of at most 8 MB or a pipe is read: anything else is refused at once, unread.
