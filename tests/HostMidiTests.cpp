@@ -271,7 +271,8 @@ TEST (HostMidiFile, RefusesFoldersDevicesAndHugeFilesUnread)
 }
 
 // A pipe is read until its writer closes it; one that no program writes into is given up after the
-// wait, and one that sends more than a MIDI file may hold is refused.
+// wait, one whose writer sent a file but keeps it open is given up after the wait with the count of
+// bytes that came, and one that sends more than a MIDI file may hold is refused.
 TEST (HostMidiPipe, ReadsUntilTheWriterClosesAndGivesUpWithoutOne)
 {
     // The reader closes its end early when it refuses the data: writes then fail, and must not
@@ -279,6 +280,7 @@ TEST (HostMidiPipe, ReadsUntilTheWriterClosesAndGivesUpWithoutOne)
     const auto previous = std::signal (SIGPIPE, SIG_IGN);
     const auto song = manyNoteOnsAtOneTick (30000); // 90 kB: more than a pipe holds at once
     const Bytes tooMuch ((size_t) MidiPhrase::maxFileBytes + 1, 'x');
+    const auto small = midiFile (0, 96, { at (0, bytesOf ({ 0x90, 60, 100 })) });
     juce::MidiMessageSequence expected;
     juce::String problem;
     ASSERT_TRUE (StandardMidiFile::parse (song.data(), song.size(), expected, problem));
@@ -289,17 +291,21 @@ TEST (HostMidiPipe, ReadsUntilTheWriterClosesAndGivesUpWithoutOne)
         sendsSong,     // writes the song in two pieces and closes
         sendsNothing,  // opens and closes without writing
         sendsTooMuch,
+        sentAndKeepsOpen, // has sent a small file before the read starts, and keeps the pipe open
     };
     const struct
     {
         const char* name;
         Writer writer;
-        const char* error; // nullptr: read
+        std::string error; // empty: read
     } cases[] = {
         { "no writer", Writer::none, "nothing came through the MIDI pipe for 200 ms (does a program write into it?)" },
-        { "a writer that sends a song", Writer::sendsSong, nullptr },
+        { "a writer that sends a song", Writer::sendsSong, "" },
         { "a writer that sends nothing", Writer::sendsNothing, "not a standard MIDI file (it does not start with" },
         { "a writer that sends too much", Writer::sendsTooMuch, "the MIDI file is larger than 8 MB" },
+        { "a writer that sent a file and keeps the pipe open", Writer::sentAndKeepsOpen,
+          std::to_string (small.size()) + " bytes came through the MIDI pipe, then nothing for 200 ms"
+                                          " (its writer has not closed it)" },
     };
     const auto folder = workFolder();
     for (const auto& c : cases)
@@ -307,9 +313,19 @@ TEST (HostMidiPipe, ReadsUntilTheWriterClosesAndGivesUpWithoutOne)
         const auto pipe = folder.getChildFile (juce::String ("pipe-") + juce::String ((int) c.writer));
         ASSERT_EQ (mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0) << std::strerror (errno);
 
+        // Opened for reading and writing, which needs no reader yet, and filled before the read: no
+        // race with the reader.
+        int keptOpen = -1;
+        if (c.writer == Writer::sentAndKeepsOpen)
+        {
+            keptOpen = ::open (pipe.getFullPathName().toRawUTF8(), O_RDWR | O_NONBLOCK);
+            ASSERT_GE (keptOpen, 0) << std::strerror (errno);
+            ASSERT_EQ (::write (keptOpen, small.data(), small.size()), (ssize_t) small.size());
+        }
+
         std::thread writer ([&]
         {
-            if (c.writer == Writer::none)
+            if (c.writer == Writer::none || c.writer == Writer::sentAndKeepsOpen)
                 return;
             // Without blocking, until the reader has opened its end (at most a few seconds).
             int fd = -1;
@@ -334,17 +350,20 @@ TEST (HostMidiPipe, ReadsUntilTheWriterClosesAndGivesUpWithoutOne)
         juce::String error;
         // The short wait is the one that runs out; where a writer comes, a long one keeps a slow
         // start of its thread on a busy machine from looking like no writer.
-        const auto wait = std::chrono::milliseconds (c.writer == Writer::none ? 200 : 20000);
+        const bool waitRunsOut = c.writer == Writer::none || c.writer == Writer::sentAndKeepsOpen;
+        const auto wait = std::chrono::milliseconds (waitRunsOut ? 200 : 20000);
         const auto start = std::chrono::steady_clock::now();
         const bool ok = MidiPhrase::readFile (pipe, read, error, wait);
         const auto took = std::chrono::steady_clock::now() - start;
         writer.join();
+        if (keptOpen >= 0)
+            ::close (keptOpen);
 
-        if (c.writer == Writer::none)
+        if (waitRunsOut)
         {
             EXPECT_LT (took, std::chrono::seconds (5)) << c.name;
         }
-        if (c.error == nullptr)
+        if (c.error.empty())
         {
             EXPECT_TRUE (ok) << c.name << ": " << error;
             expectSameEvents (read, expected, c.name);
@@ -352,7 +371,7 @@ TEST (HostMidiPipe, ReadsUntilTheWriterClosesAndGivesUpWithoutOne)
         else
         {
             EXPECT_FALSE (ok) << c.name;
-            EXPECT_TRUE (error.startsWith (c.error)) << c.name << ": " << error;
+            EXPECT_TRUE (error.startsWith (juce::String (c.error))) << c.name << ": " << error;
         }
     }
     std::signal (SIGPIPE, previous);
