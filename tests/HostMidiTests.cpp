@@ -209,7 +209,8 @@ TEST (HostMidiFile, RefusesWhatIsNoStandardMidiFile)
           "a status byte that a MIDI file does not hold as an event" },
         { "tempo of two bytes", midiFile (0, 96, { at (0, bytesOf ({ 0xff, 0x51, 2, 7, 0xa1 })) + note }),
           "a tempo event whose length is not 3" },
-        { "tempo of 0", midiFile (0, 96, { at (0, tempo (0)) + note }), "a tempo of 0 microseconds per quarter note" },
+        { "tempo of 0", midiFile (0, 96, { at (0, tempo (0)) + note }),
+          "a tempo of 0 microseconds per quarter note" },
         { "fewer tracks than announced", midiFile (1, 96, { note }, 2), "1 track chunks where its header announces 2" },
         { "chunk past the file's end", midiFile (0, 96, {}, 1) + Bytes ("MTrk", 4) + bigEndian (100, 4) + note,
           "a chunk of 100 bytes, of which 8 are in the file" },
@@ -233,7 +234,8 @@ TEST (HostMidiFile, RefusesWhatIsNoStandardMidiFile)
 // after its note-on comes 100.1 s after it (at 29 frames per second it came at 103.4 s).
 TEST (HostMidiFile, TimesThirtyDropFrameAtItsFrameRate)
 {
-    const auto file = midiFile (0, 0xe304, { at (0, bytesOf ({ 0x90, 60, 100 })) + at (12000, bytesOf ({ 0x80, 60, 64 })) });
+    const auto file = midiFile (0, 0xe304, { at (0, bytesOf ({ 0x90, 60, 100 }))
+                                                 + at (12000, bytesOf ({ 0x80, 60, 64 })) });
     juce::MidiMessageSequence read;
     juce::String problem;
     ASSERT_TRUE (StandardMidiFile::parse (file.data(), file.size(), read, problem)) << problem;

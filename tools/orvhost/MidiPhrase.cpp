@@ -105,7 +105,8 @@ bool readPipe (const juce::File& file, juce::MemoryBlock& bytes, std::chrono::mi
             const auto waited = juce::String ((juce::int64) wait.count()) + " ms";
             const auto size = (juce::int64) bytes.getSize();
             if (size == 0)
-                error = "nothing came through the MIDI pipe for " + waited + " (does a program write into it?): " + path;
+                error = "nothing came through the MIDI pipe for " + waited
+                        + " (does a program write into it?): " + path;
             else
                 error = juce::String (size) + (size == 1 ? " byte" : " bytes")
                         + " came through the MIDI pipe, then nothing for " + waited

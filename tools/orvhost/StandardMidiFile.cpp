@@ -273,7 +273,9 @@ bool parse (const void* data, size_t size, juce::MidiMessageSequence& result, ju
         return fail (problem, "a division of 0 ticks per quarter note");
     if (smpte && ticksPerFrame == 0)
         return fail (problem, "SMPTE timing with 0 ticks per frame");
-    if (smpte && framesPerSecond != 24 && framesPerSecond != 25 && framesPerSecond != 29 && framesPerSecond != 30)
+    const bool isFrameRate = framesPerSecond == 24 || framesPerSecond == 25 || framesPerSecond == 29
+                             || framesPerSecond == 30;
+    if (smpte && ! isFrameRate)
         return fail (problem, "SMPTE timing at " + juce::String (-framesPerSecond)
                                   + " frames per second, not -24, -25, -29 or -30");
     // -29 stands for 30 drop-frame: 30000/1001 frames per second.
