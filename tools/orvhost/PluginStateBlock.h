@@ -17,6 +17,8 @@ bool getPluginStateBlock (juce::AudioPluginInstance& instance, juce::MemoryBlock
 // or allocates by, must fit the bytes present (the VST3 host's base-64 length prefixes, the VST2
 // host's fxb/fxp chunk sizes and counts), and the VST3 host's wrapper document must be one that
 // the framework's recursive parser may be given (ProgramXml::plainDocumentProblem: at most 32
-// levels deep, well-formed). False with the reason otherwise. A state whose framing the host does
+// levels deep, well-formed), as must the private data section that the framework's VST3 adapter
+// in the plug-in reads recursively from the end of the component state (its length fits, at most
+// 1 KB). False with the reason otherwise. A state whose framing the host does
 // not take is passed: the host reads nothing from it, and nothing is restored.
 bool hostStateLengthsFit (juce::AudioPluginInstance& instance, const void* data, size_t numBytes, juce::String& reason);
