@@ -227,31 +227,35 @@ constexpr const char* notWellFormed = "is not a well-formed XML document";
 
 std::unique_ptr<juce::XmlElement> parseChecked (const juce::String& text, juce::String& problem)
 {
-    switch (PlainDocumentCheck (text.toRawUTF8()).run())
-    {
-        case Refusal::none:
-            break;
-        case Refusal::malformed:
-            problem = notWellFormed;
-            return {};
-        case Refusal::tooDeep:
-            problem = "is nested deeper than " + juce::String (maxNestingDepth) + " levels";
-            return {};
-        case Refusal::tooManyAttributes:
-            problem = "has an element with more than " + juce::String (maxAttributesPerElement)
-                      + " attributes, ten times the parameters of a program";
-            return {};
-        case Refusal::tooManyNames:
-            problem = "uses more than " + juce::String (maxDistinctNames)
-                      + " different names of elements and attributes, which no program does";
-            return {};
-    }
+    problem = plainDocumentProblem (text);
+    if (problem.isNotEmpty())
+        return {};
     juce::XmlDocument document (text);
     auto element = document.getDocumentElement();
     problem = element != nullptr ? juce::String() : notWellFormed;
     return element;
 }
 } // namespace
+
+juce::String plainDocumentProblem (const juce::String& text)
+{
+    switch (PlainDocumentCheck (text.toRawUTF8()).run())
+    {
+        case Refusal::none:
+            return {};
+        case Refusal::malformed:
+            return notWellFormed;
+        case Refusal::tooDeep:
+            return "is nested deeper than " + juce::String (maxNestingDepth) + " levels";
+        case Refusal::tooManyAttributes:
+            return "has an element with more than " + juce::String (maxAttributesPerElement)
+                   + " attributes, ten times the parameters of a program";
+        case Refusal::tooManyNames:
+            return "uses more than " + juce::String (maxDistinctNames)
+                   + " different names of elements and attributes, which no program does";
+    }
+    return notWellFormed;
+}
 
 std::unique_ptr<juce::XmlElement> parse (const juce::String& text)
 {

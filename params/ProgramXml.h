@@ -30,6 +30,12 @@ std::unique_ptr<juce::XmlElement> parse (const juce::String& text);
 // ("is nested deeper than 32 levels"), else it is empty.
 std::unique_ptr<juce::XmlElement> parse (const juce::String& text, juce::String& problem);
 
+// Why text must not be given to the framework's parser, in parse()'s words; empty when it is a plain
+// well-formed document within the limits on nesting, attributes and names. The text is checked
+// without recursion and is neither parsed nor limited in size: for documents that carry a program
+// in another form, such as a host's wrapper around a state block.
+juce::String plainDocumentProblem (const juce::String& text);
+
 // As parse(), without the size limit (for the embedded bank).
 std::unique_ptr<juce::XmlElement> parseTrusted (const juce::String& text);
 

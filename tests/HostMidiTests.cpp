@@ -186,12 +186,17 @@ TEST (HostMidiFile, RefusesWhatIsNoStandardMidiFile)
     } cases[] = {
         { "division 0", midiFile (0, 0, { note }), "a division of 0 ticks per quarter note" },
         { "SMPTE without ticks", midiFile (0, 0xe700, { note }), "SMPTE timing with 0 ticks per frame" },
+        { "SMPTE at no frame rate", midiFile (0, 0xe001, { note }),
+          "SMPTE timing at -32 frames per second, not -24, -25, -29 or -30" },
         { "meta event past its track's end",
           midiFile (0, 96, { at (0, bytesOf ({ 0xff, 0x01, 100, 'c', 'u', 't' })) + note }),
           "a meta or system exclusive event runs past the end of its track" },
         { "system exclusive past its track's end",
           midiFile (0, 96, { at (0, bytesOf ({ 0xf0, 0x7f, 1, 2, 0xf7 })) + note }),
           "a meta or system exclusive event runs past the end of its track" },
+        { "status byte inside a system exclusive",
+          midiFile (0, 96, { at (0, bytesOf ({ 0xf0, 4, 0x7e, 0x90, 0x3c, 0xf7 })) + note }),
+          "a system exclusive message with a status byte inside it" },
         { "track cut inside a note-on",
           midiFile (0, 96, {}, 1) + chunk ("MTrk", note + at (0, bytesOf ({ 0x90, 60 }))),
           "a channel message runs past the end of its track" },
@@ -205,6 +210,8 @@ TEST (HostMidiFile, RefusesWhatIsNoStandardMidiFile)
           "a status byte that a MIDI file does not hold as an event" },
         { "tempo of two bytes", midiFile (0, 96, { at (0, bytesOf ({ 0xff, 0x51, 2, 7, 0xa1 })) + note }),
           "a tempo event whose length is not 3" },
+        { "tempo of 0", midiFile (0, 96, { at (0, tempo (0)) + note }),
+          "a tempo of 0 microseconds per quarter note" },
         { "fewer tracks than announced", midiFile (1, 96, { note }, 2), "1 track chunks where its header announces 2" },
         { "chunk past the file's end", midiFile (0, 96, {}, 1) + Bytes ("MTrk", 4) + bigEndian (100, 4) + note,
           "a chunk of 100 bytes, of which 8 are in the file" },
@@ -222,6 +229,20 @@ TEST (HostMidiFile, RefusesWhatIsNoStandardMidiFile)
         EXPECT_TRUE (error.startsWith ("not a standard MIDI file (")) << c.name << ": " << error;
         EXPECT_TRUE (error.contains (c.reason)) << c.name << ": " << error;
     }
+}
+
+// SMPTE -29 is 30 drop-frame, 30000/1001 frames per second: a note-off 3000 frames of 4 ticks
+// after its note-on comes 100.1 s after it (at 29 frames per second it came at 103.4 s).
+TEST (HostMidiFile, TimesThirtyDropFrameAtItsFrameRate)
+{
+    const auto file = midiFile (0, 0xe304, { at (0, bytesOf ({ 0x90, 60, 100 }))
+                                                 + at (12000, bytesOf ({ 0x80, 60, 64 })) });
+    juce::MidiMessageSequence read;
+    juce::String problem;
+    ASSERT_TRUE (StandardMidiFile::parse (file.data(), file.size(), read, problem)) << problem;
+    ASSERT_EQ (read.getNumEvents(), 2);
+    EXPECT_EQ (read.getEventPointer (0)->message.getTimeStamp(), 0.0);
+    EXPECT_DOUBLE_EQ (read.getEventPointer (1)->message.getTimeStamp(), 100.1);
 }
 
 // Only a regular file of at most 8 MB or a pipe is read: anything else is refused at once, unread.
@@ -253,7 +274,8 @@ TEST (HostMidiFile, RefusesFoldersDevicesAndHugeFilesUnread)
 }
 
 // A pipe is read until its writer closes it; one that no program writes into is given up after the
-// wait, and one that sends more than a MIDI file may hold is refused.
+// wait, one whose writer sent a file but keeps it open is given up after the wait with the count of
+// bytes that came, and one that sends more than a MIDI file may hold is refused.
 TEST (HostMidiPipe, ReadsUntilTheWriterClosesAndGivesUpWithoutOne)
 {
     // The reader closes its end early when it refuses the data: writes then fail, and must not
@@ -261,6 +283,7 @@ TEST (HostMidiPipe, ReadsUntilTheWriterClosesAndGivesUpWithoutOne)
     const auto previous = std::signal (SIGPIPE, SIG_IGN);
     const auto song = manyNoteOnsAtOneTick (30000); // 90 kB: more than a pipe holds at once
     const Bytes tooMuch ((size_t) MidiPhrase::maxFileBytes + 1, 'x');
+    const auto small = midiFile (0, 96, { at (0, bytesOf ({ 0x90, 60, 100 })) });
     juce::MidiMessageSequence expected;
     juce::String problem;
     ASSERT_TRUE (StandardMidiFile::parse (song.data(), song.size(), expected, problem));
@@ -271,17 +294,21 @@ TEST (HostMidiPipe, ReadsUntilTheWriterClosesAndGivesUpWithoutOne)
         sendsSong,     // writes the song in two pieces and closes
         sendsNothing,  // opens and closes without writing
         sendsTooMuch,
+        sentAndKeepsOpen, // has sent a small file before the read starts, and keeps the pipe open
     };
     const struct
     {
         const char* name;
         Writer writer;
-        const char* error; // nullptr: read
+        std::string error; // empty: read
     } cases[] = {
         { "no writer", Writer::none, "nothing came through the MIDI pipe for 200 ms (does a program write into it?)" },
-        { "a writer that sends a song", Writer::sendsSong, nullptr },
+        { "a writer that sends a song", Writer::sendsSong, "" },
         { "a writer that sends nothing", Writer::sendsNothing, "not a standard MIDI file (it does not start with" },
         { "a writer that sends too much", Writer::sendsTooMuch, "the MIDI file is larger than 8 MB" },
+        { "a writer that sent a file and keeps the pipe open", Writer::sentAndKeepsOpen,
+          std::to_string (small.size()) + " bytes came through the MIDI pipe, then nothing for 200 ms"
+                                          " (its writer has not closed it)" },
     };
     const auto folder = workFolder();
     for (const auto& c : cases)
@@ -289,9 +316,19 @@ TEST (HostMidiPipe, ReadsUntilTheWriterClosesAndGivesUpWithoutOne)
         const auto pipe = folder.getChildFile (juce::String ("pipe-") + juce::String ((int) c.writer));
         ASSERT_EQ (mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0) << std::strerror (errno);
 
+        // Opened for reading and writing, which needs no reader yet, and filled before the read: no
+        // race with the reader.
+        int keptOpen = -1;
+        if (c.writer == Writer::sentAndKeepsOpen)
+        {
+            keptOpen = ::open (pipe.getFullPathName().toRawUTF8(), O_RDWR | O_NONBLOCK);
+            ASSERT_GE (keptOpen, 0) << std::strerror (errno);
+            ASSERT_EQ (::write (keptOpen, small.data(), small.size()), (ssize_t) small.size());
+        }
+
         std::thread writer ([&]
         {
-            if (c.writer == Writer::none)
+            if (c.writer == Writer::none || c.writer == Writer::sentAndKeepsOpen)
                 return;
             // Without blocking, until the reader has opened its end (at most a few seconds).
             int fd = -1;
@@ -316,17 +353,20 @@ TEST (HostMidiPipe, ReadsUntilTheWriterClosesAndGivesUpWithoutOne)
         juce::String error;
         // The short wait is the one that runs out; where a writer comes, a long one keeps a slow
         // start of its thread on a busy machine from looking like no writer.
-        const auto wait = std::chrono::milliseconds (c.writer == Writer::none ? 200 : 20000);
+        const bool waitRunsOut = c.writer == Writer::none || c.writer == Writer::sentAndKeepsOpen;
+        const auto wait = std::chrono::milliseconds (waitRunsOut ? 200 : 20000);
         const auto start = std::chrono::steady_clock::now();
         const bool ok = MidiPhrase::readFile (pipe, read, error, wait);
         const auto took = std::chrono::steady_clock::now() - start;
         writer.join();
+        if (keptOpen >= 0)
+            ::close (keptOpen);
 
-        if (c.writer == Writer::none)
+        if (waitRunsOut)
         {
             EXPECT_LT (took, std::chrono::seconds (5)) << c.name;
         }
-        if (c.error == nullptr)
+        if (c.error.empty())
         {
             EXPECT_TRUE (ok) << c.name << ": " << error;
             expectSameEvents (read, expected, c.name);
@@ -334,7 +374,7 @@ TEST (HostMidiPipe, ReadsUntilTheWriterClosesAndGivesUpWithoutOne)
         else
         {
             EXPECT_FALSE (ok) << c.name;
-            EXPECT_TRUE (error.startsWith (c.error)) << c.name << ": " << error;
+            EXPECT_TRUE (error.startsWith (juce::String (c.error))) << c.name << ": " << error;
         }
     }
     std::signal (SIGPIPE, previous);

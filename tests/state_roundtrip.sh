@@ -56,7 +56,8 @@ fi
 "$tool" state-roundtrip "$library" --save "$work/vst2.state" > /dev/null 2>&1 || { echo "saving the VST2 state failed"; exit 1; }
 
 # States whose lengths do not fit the bytes present, for the VST3 host's base-64 decoder (the
-# count before the dot, which it allocates) and for the VST2 host's fxb/fxp reader.
+# count before the dot, which it allocates) and for the VST2 host's fxb/fxp reader, and VST3
+# states nested too deep for the recursive readers of the host and of the plug-in's adapter.
 python3 - "$work" <<'EOF' || exit 1
 import struct, sys
 work = sys.argv[1]
@@ -72,6 +73,31 @@ assert vst2[8:12] == b'FBCh', vst2[:12]
 chunk = lambda size: vst2[:156] + struct.pack('>i', size) + vst2[160:]
 open(work + '/chunk-minus-one.fxb', 'wb').write(chunk(-1))
 open(work + '/chunk-two-billion.fxb', 'wb').write(chunk(2000000000))
+# a wrapper document nested 40,000 levels deep in 280 KB, which a recursive parser does not survive
+deep = b'<a>' * 40000 + b'</a>' * 40000
+open(work + '/deep.state', 'wb').write(b'VC2!' + struct.pack('<i', len(deep)) + deep)
+# a component state whose private data section (which the framework's VST3 adapter in the plug-in
+# reads recursively) holds a tree nested 100,000 levels deep in 500 KB; the framework's base 64 is
+# a count, a dot, then six bits a character, lowest first
+table = '.ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+'
+def decode(text):
+    count, chars = text.split(b'.', 1)
+    out = b''.join(sum(table.index(chr(c)) << 6 * j for j, c in enumerate(chars[k:k + 4])).to_bytes(3, 'little')
+                   for k in range(0, len(chars), 4))
+    return out[:int(count)]
+def encode(data):
+    groups = (data[k:k + 3] for k in range(0, len(data), 3))
+    return b'%d.' % len(data) + ''.join(''.join(table[int.from_bytes(g, 'little') >> 6 * j & 63]
+                                                for j in range((8 * len(g) + 5) // 6)) for g in groups).encode()
+start = vst3.index(b'<IComponent>') + len(b'<IComponent>')
+end = vst3.index(b'</IComponent>')
+component = decode(vst3[start:end])
+magic = b'JUCEPrivateData'
+section = struct.unpack('<q', component[-len(magic) - 8:-len(magic)])[0]
+tree = b'a\0\0\1\1' * 100000 + b'a\0\0\0'
+component = component[:-len(magic) - 8 - section] + tree + struct.pack('<q', len(tree)) + magic
+body = vst3[8:start] + encode(component) + vst3[end:]
+open(work + '/deep-private.state', 'wb').write(vst3[:4] + struct.pack('<I', len(body)) + body)
 # a program of a million parameter values in 60 bytes
 program = b'CcnK' + struct.pack('>i', 52) + b'FxCk' + struct.pack('>iiii', 1, 0, 1, 1000000) + b'Cut'.ljust(28, b'\0')
 open(work + '/cut-program.fxp', 'wb').write(program + b'\0\0\0\0')
@@ -135,6 +161,10 @@ refuses 3 "is not a state of this plug-in: in its IComponent state, its length \
   "$bundle" --load "$work/minus-one.state"
 refuses 3 "is not a state of this plug-in: in its IComponent state, its length 2000000000 is more than" \
   "$bundle" --load "$work/two-billion.state"
+refuses 3 "is not a state of this plug-in: its document is nested deeper than 32 levels" \
+  "$bundle" --load "$work/deep.state"
+refuses 3 "is not a state of this plug-in: in its IComponent state, its private data section of 500004 bytes" \
+  "$bundle" --load "$work/deep-private.state"
 refuses 3 "is not a state of this plug-in: its chunk length -1 does not fit" "$library" --load "$work/chunk-minus-one.fxb"
 refuses 3 "is not a state of this plug-in: its chunk length 2000000000 does not fit" \
   "$library" --load "$work/chunk-two-billion.fxb"

@@ -102,8 +102,15 @@ bool readPipe (const juce::File& file, juce::MemoryBlock& bytes, std::chrono::mi
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds> (deadline - Clock::now()).count();
         if (left <= 0)
         {
-            error = "nothing came through the MIDI pipe for " + juce::String ((juce::int64) wait.count())
-                    + " ms (does a program write into it?): " + path;
+            const auto waited = juce::String ((juce::int64) wait.count()) + " ms";
+            const auto size = (juce::int64) bytes.getSize();
+            if (size == 0)
+                error = "nothing came through the MIDI pipe for " + waited
+                        + " (does a program write into it?): " + path;
+            else
+                error = juce::String (size) + (size == 1 ? " byte" : " bytes")
+                        + " came through the MIDI pipe, then nothing for " + waited
+                        + " (its writer has not closed it): " + path;
             return false;
         }
         pollfd request { fd, POLLIN, 0 };

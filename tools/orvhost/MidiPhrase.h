@@ -27,7 +27,8 @@ constexpr std::chrono::milliseconds defaultPipeWait { 3000 };
 // of track) left out. The file is a regular file of at most maxFileBytes, or a pipe, such as the
 // one of a shell's process substitution (`--midi <(cat song.mid)`): that is read until its
 // writer closes it, up to maxFileBytes, and given up when nothing comes for `pipeWait` (a pipe
-// that no program writes into would otherwise keep the read waiting for ever); Windows reads
+// that no program writes into would otherwise keep the read waiting for ever; the error says how
+// many bytes came before, if any, and that the writer has not closed the pipe); Windows reads
 // regular files only. Anything else (a folder, a device) is refused unread. False with an error text when the file cannot be read or
 // is not a standard MIDI file.
 bool readFile (const juce::File& file, juce::MidiMessageSequence& result, juce::String& error,

@@ -1,5 +1,7 @@
 #include "PluginStateBlock.h"
+#include "params/ProgramXml.h"
 
+#include <cstring>
 #include <limits>
 
 namespace
@@ -37,8 +39,45 @@ bool base64LengthFits (const juce::String& text, juce::String& reason)
     return true;
 }
 
+// The component state as the framework's VST3 adapter in the plug-in reads it: when it ends with
+// "JUCEPrivateData", the 64-bit little-endian length before that gives a section of the adapter's
+// own data, after 8 bytes that follow the plug-in's state. The adapter takes the length without a
+// check and reads the section with the framework's recursive tree reader, which recurses once per
+// level (every level takes a few bytes). The section it writes holds one flag in about 30 bytes:
+// one that does not fit the state, or is larger than maxPrivateDataBytes, is no state of this
+// plug-in.
+constexpr juce::uint64 maxPrivateDataBytes = 1024;
+
+bool privateDataFits (const juce::MemoryBlock& component, juce::String& reason)
+{
+    static constexpr char magic[] = "JUCEPrivateData";
+    constexpr juce::uint64 magicLength = sizeof (magic) - 1, framing = magicLength + 16;
+    const auto size = (juce::uint64) component.getSize();
+    const auto* bytes = static_cast<const char*> (component.getData());
+    if (size < magicLength + 8 || std::memcmp (bytes + size - magicLength, magic, magicLength) != 0)
+        return true; // the adapter reads no section
+    const auto length = juce::ByteOrder::littleEndianInt64 (bytes + size - magicLength - 8);
+    if (size < framing || length > size - framing)
+    {
+        reason = "its private data section's length " + juce::String (length) + " does not fit the "
+                 + juce::String (size < framing ? 0 : size - framing) + " bytes before it";
+        return false;
+    }
+    if (length > maxPrivateDataBytes)
+    {
+        reason = "its private data section of " + juce::String (length) + " bytes is larger than "
+                 + juce::String (maxPrivateDataBytes)
+                 + ": the adapter writes about 30 there and reads it recursively";
+        return false;
+    }
+    return true;
+}
+
 // The framework's VST3 host state: its wrapper document in binary XML, whose "IComponent" and
-// "IEditController" children hold the component's and the controller's states in base 64.
+// "IEditController" children hold the component's and the controller's states in base 64. The
+// host parses the document with the framework's parser, which recurses once per level of nesting:
+// it must pass the check that program documents pass first (the framework writes its wrapper as a
+// plain document three levels deep).
 bool vst3LengthsFit (const void* data, size_t numBytes, juce::String& reason)
 {
     if (numBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != binaryXmlMagic)
@@ -50,7 +89,13 @@ bool vst3LengthsFit (const void* data, size_t numBytes, juce::String& reason)
                  + juce::String ((juce::uint64) numBytes - 8) + " bytes after it";
         return false;
     }
-    const auto document = juce::parseXML (juce::String::fromUTF8 (static_cast<const char*> (data) + 8, length));
+    const auto text = juce::String::fromUTF8 (static_cast<const char*> (data) + 8, length);
+    if (const auto problem = ProgramXml::plainDocumentProblem (text); problem.isNotEmpty())
+    {
+        reason = "its document " + problem;
+        return false;
+    }
+    const auto document = juce::parseXML (text);
     if (document == nullptr)
         return true;
     for (const auto* name : { "IComponent", "IEditController" })
@@ -60,6 +105,15 @@ bool vst3LengthsFit (const void* data, size_t numBytes, juce::String& reason)
             reason = "in its " + juce::String (name) + " state, " + reason;
             return false;
         }
+    // The host hands the decoded component state to the plug-in's adapter.
+    juce::MemoryBlock component;
+    const auto* componentState = document->getChildByName ("IComponent");
+    if (componentState != nullptr && component.fromBase64Encoding (componentState->getAllSubText())
+        && ! privateDataFits (component, reason))
+    {
+        reason = "in its IComponent state, " + reason;
+        return false;
+    }
     return true;
 }
 

@@ -15,6 +15,10 @@ bool getPluginStateBlock (juce::AudioPluginInstance& instance, juce::MemoryBlock
 // Whether a host state read from a file (what the format's host gives from getStateInformation)
 // can be handed to the instance: every length that the format's host reads from it, and decodes
 // or allocates by, must fit the bytes present (the VST3 host's base-64 length prefixes, the VST2
-// host's fxb/fxp chunk sizes and counts). False with the reason otherwise. A state whose framing
-// the host does not take is passed: the host reads nothing from it, and nothing is restored.
+// host's fxb/fxp chunk sizes and counts), and the VST3 host's wrapper document must be one that
+// the framework's recursive parser may be given (ProgramXml::plainDocumentProblem: at most 32
+// levels deep, well-formed), as must the private data section that the framework's VST3 adapter
+// in the plug-in reads recursively from the end of the component state (its length fits, at most
+// 1 KB). False with the reason otherwise. A state whose framing the host does
+// not take is passed: the host reads nothing from it, and nothing is restored.
 bool hostStateLengthsFit (juce::AudioPluginInstance& instance, const void* data, size_t numBytes, juce::String& reason);

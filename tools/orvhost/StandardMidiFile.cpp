@@ -80,10 +80,17 @@ bool readTrack (const juce::uint8* bytes, size_t begin, size_t end, int number, 
             {
                 if (bytes[at + 1] == 0x51 && length != 3)
                     return fail (problem, where ("a tempo event whose length is not 3"));
+                if (bytes[at + 1] == 0x51 && bytes[data] == 0 && bytes[data + 1] == 0 && bytes[data + 2] == 0)
+                    return fail (problem, where ("a tempo of 0 microseconds per quarter note"));
                 track.push_back ({ tick, juce::MidiMessage (bytes + at, (int) (data + length - at), 0.0) });
             }
             else if (first == 0xf0)
             {
+                // Data bytes only: a status byte would end the message on a MIDI cable. The last
+                // byte may be the closing 0xF7; a message sent in packets goes on in escape events.
+                for (size_t i = data; i < data + length; ++i)
+                    if (bytes[i] >= 0x80 && ! (bytes[i] == 0xf7 && i + 1 == data + length))
+                        return fail (problem, where ("a system exclusive message with a status byte inside it"));
                 // The message is the status byte followed by the data, without the length.
                 std::vector<juce::uint8> message (1 + (size_t) length);
                 message[0] = first;
@@ -266,6 +273,13 @@ bool parse (const void* data, size_t size, juce::MidiMessageSequence& result, ju
         return fail (problem, "a division of 0 ticks per quarter note");
     if (smpte && ticksPerFrame == 0)
         return fail (problem, "SMPTE timing with 0 ticks per frame");
+    const bool isFrameRate = framesPerSecond == 24 || framesPerSecond == 25 || framesPerSecond == 29
+                             || framesPerSecond == 30;
+    if (smpte && ! isFrameRate)
+        return fail (problem, "SMPTE timing at " + juce::String (-framesPerSecond)
+                                  + " frames per second, not -24, -25, -29 or -30");
+    // -29 stands for 30 drop-frame: 30000/1001 frames per second.
+    const double frameRate = framesPerSecond == 29 ? 30000.0 / 1001.0 : (double) framesPerSecond;
 
     // Chunks up to the file's end: track chunks, and chunks of other kinds, which are skipped.
     std::vector<Track> tracks;
@@ -308,7 +322,7 @@ bool parse (const void* data, size_t size, juce::MidiMessageSequence& result, ju
         for (auto& e : track)
         {
             const auto ticks = (double) e.tick;
-            const double seconds = smpte ? ticks / (framesPerSecond * ticksPerFrame) : walker.secondsAt (ticks);
+            const double seconds = smpte ? ticks / (frameRate * ticksPerFrame) : walker.secondsAt (ticks);
             if (! (seconds <= maxSeconds))
                 return fail (problem, "its times overflow: an event comes at " + juce::String (seconds, 0) + " s");
             if (! e.message.isMetaEvent())

@@ -16,7 +16,8 @@
 // (the values set are always the same), so that builds can be checked against each other.
 // FILE for --load must be a regular file of at most 8 MB (checked before it is read), whose
 // lengths the format's host reads (VST3: the base-64 length prefixes; VST2: the fxb/fxp chunk
-// sizes and counts) fit the bytes present, else it is no state of this plug-in. FILE for --save is
+// sizes and counts) fit the bytes present and whose VST3 documents its recursive readers can take
+// (hostStateLengthsFit), else it is no state of this plug-in. FILE for --save is
 // written whole or not at all (OutputFile.h); a folder, pipe or device there, the --load file or
 // the plug-in's own files are refused before any work.
 // Exit status: 0 every parameter the state holds came back and the others kept their values,
