@@ -455,12 +455,19 @@ bool PluginSettings::isInstallLockHeld() const
     return ! lock.isLocked() && lock.problem.isEmpty();
 }
 
-juce::Result PluginSettings::createFolder (const juce::File& folder)
+juce::String PluginSettings::homeFolderProblem()
 {
     const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
-    if (home != juce::File() && ! home.isDirectory() && folder.isAChildOf (home))
-        return juce::Result::fail ("the home folder " + home.getFullPathName()
-                                   + (home.exists() ? " is not a folder" : " does not exist"));
+    if (home == juce::File() || home.isDirectory())
+        return {};
+    return "the home folder " + home.getFullPathName() + (home.exists() ? " is not a folder" : " does not exist");
+}
+
+juce::Result PluginSettings::createFolder (const juce::File& folder)
+{
+    if (const auto problem = homeFolderProblem();
+        problem.isNotEmpty() && folder.isAChildOf (juce::File::getSpecialLocation (juce::File::userHomeDirectory)))
+        return juce::Result::fail (problem);
     return SafeFile::createFolder (folder);
 }
 

@@ -79,6 +79,10 @@ public:
     // and the preset folders are all made through this.
     static juce::Result createFolder (const juce::File& folder);
 
+    // Why the home folder cannot hold anything ("the home folder /x does not exist", or "... is
+    // not a folder"); empty when it is a folder or none is set.
+    static juce::String homeFolderProblem();
+
     // The factory bank compiled into the plug-in, parsed; none if it does not parse.
     static std::unique_ptr<juce::XmlElement> loadFactoryBank();
 

@@ -480,9 +480,8 @@ struct Replacement::Temporary
             // file theirs), the group by the owner among its own groups; the bits after that, as
             // a change of owner may clear some. Where the system refuses, or the file system keeps
             // none of these, the new file keeps the writer's, which is no failure.
-            const bool ownerKept = ::fchown (descriptor, replacedOwner, replacedGroup) == 0;
-            const bool groupKept = ownerKept || ::fchown (descriptor, (uid_t) -1, replacedGroup) == 0;
-            juce::ignoreUnused (groupKept);
+            if (::fchown (descriptor, replacedOwner, replacedGroup) != 0)
+                ::fchown (descriptor, (uid_t) -1, replacedGroup);
             ::fchmod (descriptor, replacedBits);
         }
         const auto renamed = rename (file, target);

@@ -334,13 +334,11 @@ juce::String whyStartedWithoutPreset (juce::AudioPluginInstance& instance, const
     const juce::File folder (settings.getPresetDirectory (libraryFolderOf (plugin)));
     if (! folder.exists())
     {
-        const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
         if (settings.isInstallLockHeld())
             return "another process holds the lock for installing the factory presets, so this run did not"
                    " install them";
-        if (! home.isDirectory())
-            return "the home folder " + home.getFullPathName() + (home.exists() ? " is not a folder" : " does not exist")
-                   + ", so the factory presets were not installed";
+        if (const auto problem = PluginSettings::homeFolderProblem(); problem.isNotEmpty())
+            return problem + ", so the factory presets were not installed";
         return "its factory presets could not be installed in " + folder.getFullPathName()
                + " (can it write to the home folder?)";
     }
@@ -353,6 +351,7 @@ juce::String whyStartedWithoutPreset (juce::AudioPluginInstance& instance, const
         return "its Default preset was refused: " + refusal;
     return "its Default preset " + file.getFullPathName() + " was not loaded";
 }
+
 // Enables as many output buses as the channel count needs and prepares the instance again.
 bool setOutputChannels (juce::AudioPluginInstance& instance, const RenderOptions& options, juce::String& error)
 {
