@@ -276,14 +276,14 @@ ArpSeqController::ArpSeqController (ArpVoiceManagerInterface& voices, Params& p,
 
     const juce::String ids[] = { idRate, idSync, idMode, idRange, idExtraMode, idSyncMode };
     for (auto& id : ids)
-        params.valueTreeState->addParameterListener (id, this);
+        params.addParameterListener (id, this);
 
     firstStepPending = false;
 
     // Listeners get values in range units ("arpextramode" 0..2, "arpsyncmode" 0..3).
     for (auto& id : ids)
-        if (auto* raw = params.valueTreeState->getRawParameterValue (id))
-            parameterChanged (id, raw->load());
+        if (auto* parameter = params.getParameter (id))
+            parameterChanged (id, parameter->convertFrom0to1 (parameter->getValue()));
 
     rebuildPending = false;
 }
@@ -291,7 +291,7 @@ ArpSeqController::ArpSeqController (ArpVoiceManagerInterface& voices, Params& p,
 ArpSeqController::~ArpSeqController()
 {
     for (auto* id : { &idRate, &idSync, &idMode, &idRange, &idExtraMode, &idSyncMode })
-        params.valueTreeState->removeParameterListener (*id, this);
+        params.removeParameterListener (*id, this);
 }
 
 float ArpSeqController::currentValue (const juce::String& id) const

@@ -72,7 +72,7 @@ ChorusEngine::ChorusEngine (Params& p) : params (&p)
     setSampleRate (44100.0f);
     for (const char* id : { ParamIds::chorusOne, ParamIds::chorusTwo })
     {
-        params->valueTreeState->addParameterListener (id, this);
+        params->addParameterListener (id, this);
         parameterChanged (id, params->getParameterValue (id));
     }
     mixTarget = 0.5f;
@@ -81,7 +81,7 @@ ChorusEngine::ChorusEngine (Params& p) : params (&p)
 ChorusEngine::~ChorusEngine()
 {
     for (juce::HashMap<juce::String, juce::RangedAudioParameter*>::Iterator it (params->paramsById); it.next();)
-        params->valueTreeState->removeParameterListener (it.getKey(), this);
+        params->removeParameterListener (it.getKey(), this);
 }
 
 void ChorusEngine::switchUnit (Unit& unit, bool shouldBeOn) noexcept

@@ -92,7 +92,7 @@ DelayEngine::DelayEngine (Params& p) : params (&p)
 {
     setSampleRate (22100.0f);
     for (const char* id : parameterOrder)
-        params->valueTreeState->addParameterListener (id, this);
+        params->addParameterListener (id, this);
     updateAllParameters();
     clearRequest = true;
 }
@@ -100,7 +100,7 @@ DelayEngine::DelayEngine (Params& p) : params (&p)
 DelayEngine::~DelayEngine()
 {
     for (juce::HashMap<juce::String, juce::RangedAudioParameter*>::Iterator it (params->paramsById); it.next();)
-        params->valueTreeState->removeParameterListener (it.getKey(), this);
+        params->removeParameterListener (it.getKey(), this);
 }
 
 void DelayEngine::setSampleRate (float rate)

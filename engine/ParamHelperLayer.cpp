@@ -64,7 +64,7 @@ void ParamHelperLayer::stopListening()
     if (params == nullptr || params->valueTreeState == nullptr)
         return;
     for (juce::HashMap<juce::String, juce::RangedAudioParameter*>::Iterator it (params->paramsById); it.next();)
-        params->valueTreeState->removeParameterListener (it.getKey(), this);
+        params->removeParameterListener (it.getKey(), this);
 }
 
 void ParamHelperLayer::buildRows()
@@ -156,7 +156,7 @@ void ParamHelperLayer::registerParameters()
 
 void ParamHelperLayer::listenToParameter (const juce::String& parameterId)
 {
-    params->valueTreeState->addParameterListener (parameterId, this);
+    params->addParameterListener (parameterId, this);
     parameterChanged (parameterId, params->getParameterValue (parameterId));
 }
 

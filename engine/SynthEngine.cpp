@@ -33,7 +33,7 @@ SynthEngine::SynthEngine (Params* p, PresetSelectorInterface* selector, MidiOutp
 
     for (auto& id : parameterIds)
     {
-        params->valueTreeState->addParameterListener (id, this);
+        params->addParameterListener (id, this);
         if (auto* param = params->getParameter (id))
             parameterChanged (id, param->convertFrom0to1 (param->getValue()));
     }
@@ -42,7 +42,7 @@ SynthEngine::SynthEngine (Params* p, PresetSelectorInterface* selector, MidiOutp
 SynthEngine::~SynthEngine()
 {
     for (auto& id : parameterIds)
-        params->valueTreeState->removeParameterListener (id, this);
+        params->removeParameterListener (id, this);
     // The layers go before the state their voices and mappings point at.
     delete upperLayer;
     delete lowerLayer;

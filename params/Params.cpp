@@ -159,22 +159,42 @@ Params::TextFunction Params::own (const char* stem)
 void Params::setupParam (const juce::String& id, const juce::String& name, float maximum, float defaultValue,
                          TextFunction valueToText, bool isMeta, bool isAutomatable)
 {
-    auto attributes = juce::AudioProcessorValueTreeStateParameterAttributes()
-                          .withLabel ("")
-                          .withMeta (isMeta)
-                          .withAutomatable (isAutomatable);
-    if (valueToText != nullptr)
-        attributes = attributes.withStringFromValueFunction (
-            [fn = std::move (valueToText)] (float value, int) { return fn (value); });
-
-    auto parameter = std::make_unique<Parameter> (juce::ParameterID { id, 1 }, name,
-                                                  juce::NormalisableRange<float> (0.0f, maximum, 0.0f, 1.0f),
-                                                  defaultValue, attributes);
+    auto parameter = std::make_unique<HostParameter> (id, name, maximum, defaultValue, std::move (valueToText), isMeta,
+                                                      isAutomatable, refusedValues);
+    auto* host = parameter.get();
     const int index = processor.getParameters().size();
     auto* added = valueTreeState->createAndAddParameter (std::move (parameter));
-    jassert (added != nullptr);
+    jassert (added == host && juce::isPositiveAndBelow (index, numParameters));
     paramsById.set (id, added);
     paramsByIndex.set (index, added);
+    if (juce::isPositiveAndBelow (index, numParameters))
+        hostParameters[(size_t) index] = host;
+}
+
+HostParameter* Params::getHostParameter (const juce::String& id) const
+{
+    return dynamic_cast<HostParameter*> (paramsById[id]);
+}
+
+void Params::addParameterListener (const juce::String& id, HostParameter::Listener* listener)
+{
+    if (auto* p = getHostParameter (id))
+        p->addValueListener (listener);
+}
+
+void Params::removeParameterListener (const juce::String& id, HostParameter::Listener* listener)
+{
+    if (auto* p = getHostParameter (id))
+        p->removeValueListener (listener);
+}
+
+void Params::announceRefusedValues()
+{
+    if (! refusedValues.exchange (false, std::memory_order_acquire))
+        return;
+    for (auto* p : hostParameters)
+        if (p != nullptr && p->takeRefusal())
+            p->sendValueChangedMessageToListeners (p->getValue());
 }
 
 void Params::setupParam (const juce::String& id, const juce::String& name, float defaultValue, bool isMeta,

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <array>
+#include "params/HostParameter.h"
 #include "params/MidiLearnMap.h"
 #include "params/SharedText.h"
 
@@ -10,8 +12,7 @@
 class Params
 {
 public:
-    using Parameter = juce::AudioProcessorValueTreeState::Parameter;
-    using TextFunction = std::function<juce::String (float)>;
+    using TextFunction = HostParameter::TextFunction;
 
     explicit Params (juce::AudioProcessor& processor);
     ~Params();
@@ -34,6 +35,17 @@ public:
     // Normalised value (value / maximum) of a parameter; 0 for an unknown identifier.
     float getParameterValue (const juce::String& id) const;
     juce::RangedAudioParameter* getParameter (const juce::String& id) const;
+    HostParameter* getHostParameter (const juce::String& id) const;
+
+    // Listeners of the parameter with this identifier (none for an unknown one). They are called
+    // at once, on the thread that changed the value, in the reverse order of adding.
+    void addParameterListener (const juce::String& id, HostParameter::Listener* listener);
+    void removeParameterListener (const juce::String& id, HostParameter::Listener* listener);
+
+    // Tells the host and the editor, through the framework's notification, the value that each
+    // parameter kept when it refused a value that is not a number: they heard the raw number.
+    // Called at the start of each audio block; without a refusal it is one atomic read.
+    void announceRefusedValues();
     int getParameterIndex (const juce::String& id) const;
 
     juce::String getCurrentPanelSuffix() const;
@@ -53,6 +65,9 @@ private:
     void setupLayerParam (const juce::String& id, const juce::String& name, float maximum, float defaultValue,
                           TextFunction valueToText);
     TextFunction own (const char* stem);
+
+    std::atomic<bool> refusedValues { false };
+    std::array<HostParameter*, numParameters> hostParameters {};
 
     JUCE_DECLARE_NON_COPYABLE (Params)
 };

@@ -53,7 +53,7 @@ OrvCore::OrvCore() : juce::AudioProcessor (makeBuses())
     chorus->setSampleRate (sampleRate);
 
     mpeProcessor = std::make_unique<OrvMpeProcessor> (engine.get());
-    params->valueTreeState->addParameterListener (ParamIds::mpeEnabled, mpeProcessor.get());
+    params->addParameterListener (ParamIds::mpeEnabled, mpeProcessor.get());
 
     engine->onPresetStep = [this] (int delta) { requestPresetStep (delta); };
     requests.handle = [this] (int code) { handleRequest (code); };
@@ -80,7 +80,7 @@ OrvCore::~OrvCore()
     requests.stop();
 
     if (params != nullptr && mpeProcessor != nullptr)
-        params->valueTreeState->removeParameterListener (ParamIds::mpeEnabled, mpeProcessor.get());
+        params->removeParameterListener (ParamIds::mpeEnabled, mpeProcessor.get());
 
     // The effects, the MPE input and the engine go while the echo buffer they may write into
     // and the parameters they listen to still exist.

@@ -60,8 +60,10 @@ public:
 
     // MIDI dispatcher (OrvCoreMidi.cpp). startMidiEvents takes the block's first event as
     // nextEvent; processMidiEvents then handles, once per output sample before the engine renders
-    // it, every event due at or before sampleIndex.
-    void startMidiEvents (juce::MidiBufferIterator& iterator, juce::MidiBufferIterator end);
+    // it, every event due at or before sampleIndex. An event placed at or past the block's end (a
+    // host's off-by-one) is due at the block's last sample, blockLength - 1, after the events
+    // before it: it is played late rather than lost.
+    void startMidiEvents (juce::MidiBufferIterator& iterator, juce::MidiBufferIterator end, int blockLength);
     void processMidiEvents (juce::MidiBufferIterator& iterator, juce::MidiBufferIterator end, int sampleIndex);
     void dispatchMidiEvent (const juce::MidiMessage& event);
     void applyMidiLearn (int controller, int value);
@@ -97,6 +99,7 @@ public:
     std::unique_ptr<ChorusEngine> chorus;
     float sampleRate = 44100.0f;
     int nextEventSample = 0;
+    int lastSampleOfBlock = 0;
     bool hasNextEvent = false;
     juce::MidiMessage nextEvent;
     juce::MidiMessage currentEvent;

@@ -118,16 +118,23 @@ void OrvCore::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& 
     if ((float) getSampleRate() != sampleRate)
         applySampleRate ((float) getSampleRate());
 
+    // Parameters that refused a host's NaN before this block say what they kept.
+    params->announceRefusedValues();
+
     midiOutputBuffer->beginBlock();
     shortenLongEvents (midi);
-    // A block without samples leaves the on-screen keyboard's events for the next one.
+    // A block without samples leaves the on-screen keyboard's events for the next one; the
+    // keyboard still sees the host's.
     if (numSamples > 0)
         keyboardState.processNextMidiBuffer (midi, 0, numSamples, true);
+    else
+        for (const auto meta : midi)
+            keyboardState.processNextMidiEvent (meta.getMessage());
     applyTempo();
 
     auto iterator = midi.cbegin();
     const auto end = midi.cend();
-    startMidiEvents (iterator, end);
+    startMidiEvents (iterator, end, numSamples);
 
     if (numChannels >= 2)
     {
@@ -165,6 +172,10 @@ void OrvCore::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& 
                 ++echo.position;
             }
         }
+
+        // Every event of a block without samples lies at or past its end: it is handled now.
+        if (numSamples == 0)
+            processMidiEvents (iterator, end, 0);
     }
 
     midiOutputBuffer->endBlock (midi, ! readMidiOutputDisabledWithoutWaiting());

@@ -99,15 +99,16 @@ void OrvCore::prepareMidiDispatch()
     juce::ignoreUnused (DispatcherIds::get(), LayerSiblings::get (*params));
 }
 
-void OrvCore::startMidiEvents (juce::MidiBufferIterator& iterator, juce::MidiBufferIterator end)
+void OrvCore::startMidiEvents (juce::MidiBufferIterator& iterator, juce::MidiBufferIterator end, int blockLength)
 {
+    lastSampleOfBlock = blockLength - 1;
     hasNextEvent = false;
     if (iterator == end)
         return;
 
     const auto meta = *iterator;
     nextEvent = eventOf (meta);
-    nextEventSample = meta.samplePosition;
+    nextEventSample = juce::jmin (meta.samplePosition, lastSampleOfBlock);
     hasNextEvent = true;
     ++iterator;
 }
@@ -126,7 +127,7 @@ void OrvCore::processMidiEvents (juce::MidiBufferIterator& iterator, juce::MidiB
         {
             const auto meta = *iterator;
             nextEvent = eventOf (meta);
-            nextEventSample = meta.samplePosition;
+            nextEventSample = juce::jmin (meta.samplePosition, lastSampleOfBlock);
             ++iterator;
         }
         else

@@ -57,7 +57,7 @@ TEST (MidiDispatch, EventsAreHandledAtTheirSampleInBufferOrder)
     EXPECT_FLOAT_EQ (rig.value (ParamIds::modulationWheel), 0.0f);
 
     auto it = buffer.begin();
-    rig.core.startMidiEvents (it, buffer.end());
+    rig.core.startMidiEvents (it, buffer.end(), DispatchRig::noBlockEnd);
     rig.core.processMidiEvents (it, buffer.end(), 5);
     EXPECT_FLOAT_EQ (rig.value (ParamIds::modulationWheel), 20.0f / 127.0f);
     rig.core.processMidiEvents (it, buffer.end(), 12); // late events are handled at once

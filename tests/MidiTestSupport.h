@@ -8,6 +8,7 @@
 #include "engine/SynthEngine.h"
 
 #include <initializer_list>
+#include <limits>
 #include <utility>
 
 namespace miditest
@@ -27,6 +28,9 @@ struct DispatchRig
         core.midiOutputBuffer->position = 0;
     }
 
+    // The rig plays a buffer in parts, as one long block: events after the samples played wait.
+    static constexpr int noBlockEnd = std::numeric_limits<int>::max();
+
     // Runs `samples` samples with the given (sample position, message) events.
     void play (std::initializer_list<std::pair<int, juce::MidiMessage>> events, int samples = 16)
     {
@@ -39,7 +43,7 @@ struct DispatchRig
     void play (const juce::MidiBuffer& buffer, int samples)
     {
         auto it = buffer.begin();
-        core.startMidiEvents (it, buffer.end());
+        core.startMidiEvents (it, buffer.end(), noBlockEnd);
         for (int i = 0; i < samples; ++i)
         {
             core.processMidiEvents (it, buffer.end(), i);

@@ -1,0 +1,84 @@
+#include "params/HostParameter.h"
+
+#include <cmath>
+
+HostParameter::HostParameter (const juce::String& identifier, const juce::String& displayName, float maximum,
+                              float defaultValue, TextFunction text, bool isMeta, bool isAutomatable,
+                              std::atomic<bool>& refusals)
+    : juce::RangedAudioParameter (
+        juce::ParameterID { identifier, 1 }, displayName,
+        juce::AudioProcessorParameterWithIDAttributes().withLabel ("").withMeta (isMeta).withAutomatable (
+            isAutomatable)),
+      range (0.0f, maximum, 0.0f, 1.0f), defaultNormalised (range.convertTo0to1 (defaultValue)),
+      valueToText (std::move (text)), value (defaultValue), anyRefused (refusals), lastHeard (defaultValue)
+{
+}
+
+float HostParameter::getValue() const
+{
+    return convertTo0to1 (value.load (std::memory_order_relaxed));
+}
+
+void HostParameter::setValue (float newValue)
+{
+    if (std::isnan (newValue))
+    {
+        refused.store (true, std::memory_order_relaxed);
+        anyRefused.store (true, std::memory_order_release);
+        return;
+    }
+
+    const float inRange = convertFrom0to1 (newValue);
+    value.store (inRange, std::memory_order_relaxed);
+    if (lastSet.exchange (inRange, std::memory_order_relaxed) != inRange)
+        tellListeners();
+}
+
+void HostParameter::tellListeners()
+{
+    // Listeners hear the value as read back through the range, as the tree state hands it on.
+    const float heard = convertFrom0to1 (getValue());
+    if (heardYet.load (std::memory_order_relaxed) && lastHeard.load (std::memory_order_relaxed) == heard)
+        return;
+    lastHeard.store (heard, std::memory_order_relaxed);
+
+    {
+        const juce::ScopedLock lock (listenerLock);
+        listeners.call ([this, heard] (Listener& l) { l.parameterChanged (paramID, heard); });
+    }
+    heardYet.store (true, std::memory_order_relaxed);
+}
+
+float HostParameter::getDefaultValue() const
+{
+    return defaultNormalised;
+}
+
+juce::String HostParameter::getText (float normalisedValue, int maximumLength) const
+{
+    // A host may ask for the text of a value it holds itself, NaN among them.
+    const float v = convertFrom0to1 (std::isnan (normalisedValue) ? getValue() : normalisedValue);
+    if (valueToText != nullptr)
+        return valueToText (v);
+    const juce::String text (v, 7);
+    return maximumLength > 0 ? text.substring (0, maximumLength) : text;
+}
+
+float HostParameter::getValueForText (const juce::String& text) const
+{
+    // "nan" reads as NaN; "inf" and "-inf" go to the range's ends, as infinite values do.
+    const float v = text.getFloatValue();
+    return std::isnan (v) ? getValue() : convertTo0to1 (v);
+}
+
+void HostParameter::addValueListener (Listener* listener)
+{
+    const juce::ScopedLock lock (listenerLock);
+    listeners.add (listener);
+}
+
+void HostParameter::removeValueListener (Listener* listener)
+{
+    const juce::ScopedLock lock (listenerLock);
+    listeners.remove (listener);
+}

@@ -1,0 +1,290 @@
+// Values that hosts get wrong: a parameter set to NaN, and MIDI events placed at or past the end
+// of their block. Neither may change the sound beyond what a right value would, nor be lost.
+
+#include "RenderTestSupport.h"
+#include "processor/PresetFiles.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace orvtest;
+
+namespace
+{
+constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
+constexpr int a4 = 69;
+
+// Default preset, A4 held, rendered in windows of 1024 samples at 48 kHz. With `sendNaN`, every
+// host parameter in turn is handed NaN between two windows through the call both formats' layers
+// make, and the value is read back at once. Returns the windows and, per parameter, the value
+// before and after.
+struct NaNScript
+{
+    std::vector<std::vector<float>> windows; // left channel of each window
+    std::vector<std::pair<float, float>> values;
+    std::vector<std::pair<juce::String, juce::String>> texts;
+};
+
+// The "Default" preset as a first start installs it into a new home.
+juce::File installedDefaultPreset()
+{
+    useEmptyHome();
+    OrvCore firstStart;
+    return juce::File (firstStart.getCurrentPresetPath());
+}
+
+NaNScript runParameterScript (const juce::File& preset, bool sendNaN)
+{
+    constexpr int window = 1024;
+    RenderRig rig (48000.0, 256);
+    PresetFiles::load (preset, *rig.core);
+    EXPECT_EQ (rig.core->params->programName.get(), "Default");
+    rig.preroll();
+    rig.noteOn (0, a4, 0.8f);
+    NaNScript script;
+    auto renderWindow = [&]
+    {
+        const auto out = rig.render (window);
+        script.windows.push_back (out[0]);
+    };
+    renderWindow();
+    renderWindow();
+
+    const auto& parameters = rig.core->getParameters();
+    for (auto* parameter : parameters)
+    {
+        const float before = parameter->getValue();
+        const auto textBefore = parameter->getCurrentValueAsText();
+        if (sendNaN)
+            parameter->setValueNotifyingHost (notANumber);
+        script.values.emplace_back (before, parameter->getValue());
+        script.texts.emplace_back (textBefore, parameter->getCurrentValueAsText());
+        renderWindow();
+    }
+    return script;
+}
+
+// Records what the processor tells its host about parameter values.
+struct HostEar final : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+    {
+        heard.emplace_back (index, value);
+    }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+    std::vector<std::pair<int, float>> heard;
+};
+} // namespace
+
+TEST (HostParameterValues, NaNThroughTheHostCallLeavesEveryParameterAndTheSoundAsTheyWere)
+{
+    // The same script twice from the same start, once without NaN: every window must come out the
+    // same, sample for sample. Held A4 on the Default preset sounds every parameter that the
+    // preset plays with; the value read back covers the others.
+    const auto preset = installedDefaultPreset();
+    ASSERT_TRUE (preset.existsAsFile());
+    const auto withNaN = runParameterScript (preset, true);
+    const auto reference = runParameterScript (preset, false);
+
+    ASSERT_EQ (withNaN.values.size(), (size_t) Params::numParameters);
+    ASSERT_EQ (withNaN.windows.size(), reference.windows.size());
+    const float referencePeak = peakAbs (reference.windows.back());
+    ASSERT_GT (referencePeak, 0.01f) << "the held note must sound";
+
+    for (size_t i = 0; i < withNaN.values.size(); ++i)
+    {
+        SCOPED_TRACE ("host index " + std::to_string (i) + ", value text " + withNaN.texts[i].first.toStdString());
+        EXPECT_EQ (withNaN.values[i].second, withNaN.values[i].first);
+        EXPECT_EQ (withNaN.texts[i].second, withNaN.texts[i].first);
+
+        const auto& samples = withNaN.windows[i + 2];
+        EXPECT_TRUE (allFinite (samples));
+        EXPECT_EQ (samples, reference.windows[i + 2]);
+    }
+}
+
+TEST (HostParameterValues, InfinitiesStillGoToTheRangesEnds)
+{
+    RenderRig rig;
+    auto* volume = rig.core->params->getParameter (ParamIds::masterVolume);
+    auto* voices = rig.core->params->getParameter (ParamIds::numberOfVoices);
+
+    volume->setValueNotifyingHost (std::numeric_limits<float>::infinity());
+    EXPECT_EQ (volume->getValue(), 1.0f);
+    volume->setValueNotifyingHost (-std::numeric_limits<float>::infinity());
+    EXPECT_EQ (volume->getValue(), 0.0f);
+    voices->setValueNotifyingHost (std::numeric_limits<float>::infinity());
+    EXPECT_EQ (voices->getValue(), 1.0f);
+}
+
+TEST (HostParameterValues, TextsGiveFiniteValues)
+{
+    RenderRig rig;
+    auto* voices = rig.core->params->getParameter (ParamIds::numberOfVoices); // 0 to 11
+    voices->setValueNotifyingHost (4.0f / 11.0f);
+    const float current = voices->getValue();
+
+    struct Row
+    {
+        const char* text;
+        float expected;
+    };
+    const Row rows[] = {
+        { "nan", current },      { "NaN", current }, { "-nan", current }, { " nan", current },
+        { "5.5", 5.5f / 11.0f }, { "inf", 1.0f },    { "-inf", 0.0f },    { "1e40", 1.0f },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.text);
+        const float v = voices->getValueForText (row.text);
+        EXPECT_TRUE (std::isfinite (v));
+        EXPECT_FLOAT_EQ (v, row.expected);
+    }
+
+    // A host that shows the text of a NaN it holds itself sees the current value's text.
+    EXPECT_EQ (voices->getText (notANumber, 20), voices->getCurrentValueAsText());
+    EXPECT_EQ (voices->getCurrentValueAsText(), voices->getText (current, 20));
+}
+
+TEST (HostParameterValues, TheHostHearsTheValueKeptAtTheNextBlock)
+{
+    RenderRig rig;
+    HostEar ear;
+    rig.core->addListener (&ear);
+    auto* volume = rig.core->params->getParameter (ParamIds::masterVolume);
+    const float kept = volume->getValue();
+
+    volume->setValueNotifyingHost (notANumber);
+    rig.render (256);
+    rig.render (256);
+    rig.core->removeListener (&ear);
+
+    // The framework hands the host's own number on first; the block after it says what was kept,
+    // once.
+    ASSERT_EQ (ear.heard.size(), 2u);
+    EXPECT_EQ (ear.heard[0].first, volume->getParameterIndex());
+    EXPECT_TRUE (std::isnan (ear.heard[0].second));
+    EXPECT_EQ (ear.heard[1], std::make_pair (volume->getParameterIndex(), kept));
+}
+
+namespace
+{
+struct TimedEvent
+{
+    int position; // may be at or past the block's end
+    juce::MidiMessage message;
+};
+
+struct Block
+{
+    int numSamples;
+    std::vector<TimedEvent> events;
+};
+
+juce::MidiMessage on (int note)
+{
+    return juce::MidiMessage::noteOn (1, note, 0.8f);
+}
+juce::MidiMessage off (int note)
+{
+    return juce::MidiMessage::noteOff (1, note);
+}
+
+struct LateEventRow
+{
+    const char* name;
+    std::vector<Block> blocks;
+    std::vector<int> soundingNotes; // held after the blocks, on screen and in the sound
+    const char* echoes; // the MIDI output, "on 69 @255" at absolute sample positions
+};
+
+juce::String describe (const juce::MidiBuffer& echoes)
+{
+    juce::StringArray parts;
+    for (const auto meta : echoes)
+    {
+        const auto m = meta.getMessage();
+        if (m.isNoteOnOrOff())
+            parts.add (juce::String (m.isNoteOn() ? "on " : "off ") + juce::String (m.getNoteNumber()) + " @"
+                       + juce::String (meta.samplePosition));
+    }
+    return parts.joinIntoString (", ");
+}
+} // namespace
+
+TEST (LateMidiEvents, PlayAtTheLastSampleOfTheirBlockInTheirOrder)
+{
+    const LateEventRow rows[] = {
+        { "note-off at the block's length",
+          { { 256, { { 0, on (a4) } } }, { 256, { { 256, off (a4) } } } },
+          {},
+          "on 69 @0, off 69 @511" },
+        { "note-off far past the block's end",
+          { { 256, { { 0, on (a4) } } }, { 256, { { 1000, off (a4) } } } },
+          {},
+          "on 69 @0, off 69 @511" },
+        { "note-on and its note-off both past the end",
+          { { 256, { { 300, on (a4) }, { 400, off (a4) } } } },
+          {},
+          "on 69 @255, off 69 @255" },
+        { "several late events keep their order",
+          { { 256, { { 256, on (a4) }, { 300, on (72) }, { 400, off (a4) } } } },
+          { 72 },
+          "on 69 @255, on 72 @255, off 69 @255" },
+        { "events inside the block keep their positions",
+          { { 256, { { 100, on (a4) }, { 255, off (a4) }, { 256, on (72) } } } },
+          { 72 },
+          "on 69 @100, off 69 @255, on 72 @255" },
+        { "a note-off in a block without samples",
+          { { 256, { { 0, on (a4) } } }, { 0, { { 0, off (a4) } } } },
+          {},
+          "on 69 @0, off 69 @256" },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        RenderRig rig (48000.0, 256);
+        rig.plainSaw();
+        rig.preroll();
+
+        juce::MidiBuffer echoes;
+        int position = 0;
+        auto play = [&] (const Block& block)
+        {
+            juce::MidiBuffer midi;
+            for (const auto& e : block.events)
+                midi.addEvent (e.message, e.position);
+            juce::AudioBuffer<float> view (rig.buffer.getArrayOfWritePointers(), rig.numChannels, block.numSamples);
+            rig.core->processBlock (view, midi);
+            for (const auto meta : midi)
+                echoes.addEvent (meta.getMessage(), meta.samplePosition + position);
+            position += block.numSamples;
+        };
+        for (const auto& block : row.blocks)
+            play (block);
+        // Two quiet blocks: the release of a plain saw is over within them.
+        for (int i = 0; i < 2; ++i)
+            play ({ 256, {} });
+
+        EXPECT_EQ (describe (echoes), juce::String (row.echoes));
+
+        const float peak = rig.buffer.getMagnitude (0, 0, 256);
+        if (row.soundingNotes.empty())
+            EXPECT_LT (peak, 1.0e-4f) << "a note still sounds";
+        else
+            EXPECT_GT (peak, 0.01f) << "the note does not sound";
+
+        for (int note : { a4, 72 })
+        {
+            const bool held =
+                std::find (row.soundingNotes.begin(), row.soundingNotes.end(), note) != row.soundingNotes.end();
+            EXPECT_EQ (rig.core->keyboardState.isNoteOn (1, note), held) << "on-screen keyboard, note " << note;
+        }
+    }
+}
