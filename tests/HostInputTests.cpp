@@ -18,17 +18,6 @@ namespace
 constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
 constexpr int a4 = 69;
 
-// Default preset, A4 held, rendered in windows of 1024 samples at 48 kHz. With `sendNaN`, every
-// host parameter in turn is handed NaN between two windows through the call both formats' layers
-// make, and the value is read back at once. Returns the windows and, per parameter, the value
-// before and after.
-struct NaNScript
-{
-    std::vector<std::vector<float>> windows; // left channel of each window
-    std::vector<std::pair<float, float>> values;
-    std::vector<std::pair<juce::String, juce::String>> texts;
-};
-
 // The "Default" preset as a first start installs it into a new home.
 juce::File installedDefaultPreset()
 {
@@ -37,7 +26,17 @@ juce::File installedDefaultPreset()
     return juce::File (firstStart.getCurrentPresetPath());
 }
 
-NaNScript runParameterScript (const juce::File& preset, bool sendNaN)
+// A new processor on the Default preset with A4 held: 1024 samples at 48 kHz are rendered, then
+// the parameter at `hostIndex` (none for -1) is handed NaN through the call both formats' layers
+// make, then 1024 samples more. Every run starts from the same random seed.
+struct NaNRun
+{
+    std::vector<float> after; // left channel of the second window
+    float valueBefore = 0.0f, valueAfter = 0.0f;
+    juce::String textBefore, textAfter;
+};
+
+NaNRun runWithNaN (const juce::File& preset, int hostIndex)
 {
     constexpr int window = 1024;
     RenderRig rig (48000.0, 256);
@@ -45,27 +44,19 @@ NaNScript runParameterScript (const juce::File& preset, bool sendNaN)
     EXPECT_EQ (rig.core->params->programName.get(), "Default");
     rig.preroll();
     rig.noteOn (0, a4, 0.8f);
-    NaNScript script;
-    auto renderWindow = [&]
-    {
-        const auto out = rig.render (window);
-        script.windows.push_back (out[0]);
-    };
-    renderWindow();
-    renderWindow();
+    rig.render (window);
 
-    const auto& parameters = rig.core->getParameters();
-    for (auto* parameter : parameters)
+    NaNRun run;
+    if (auto* parameter = rig.core->getParameters()[hostIndex])
     {
-        const float before = parameter->getValue();
-        const auto textBefore = parameter->getCurrentValueAsText();
-        if (sendNaN)
-            parameter->setValueNotifyingHost (notANumber);
-        script.values.emplace_back (before, parameter->getValue());
-        script.texts.emplace_back (textBefore, parameter->getCurrentValueAsText());
-        renderWindow();
+        run.valueBefore = parameter->getValue();
+        run.textBefore = parameter->getCurrentValueAsText();
+        parameter->setValueNotifyingHost (notANumber);
+        run.valueAfter = parameter->getValue();
+        run.textAfter = parameter->getCurrentValueAsText();
     }
-    return script;
+    run.after = rig.render (window)[0];
+    return run;
 }
 
 // Records what the processor tells its host about parameter values.
@@ -83,28 +74,22 @@ struct HostEar final : juce::AudioProcessorListener
 
 TEST (HostParameterValues, NaNThroughTheHostCallLeavesEveryParameterAndTheSoundAsTheyWere)
 {
-    // The same script twice from the same start, once without NaN: every window must come out the
-    // same, sample for sample. Held A4 on the Default preset sounds every parameter that the
-    // preset plays with; the value read back covers the others.
+    // Each parameter in a processor of its own, against the same run without NaN: the sound must
+    // come out the same, sample for sample. Held A4 on the Default preset sounds every parameter
+    // that the preset plays with; the value read back covers the others.
     const auto preset = installedDefaultPreset();
     ASSERT_TRUE (preset.existsAsFile());
-    const auto withNaN = runParameterScript (preset, true);
-    const auto reference = runParameterScript (preset, false);
+    const auto reference = runWithNaN (preset, -1);
+    ASSERT_GT (peakAbs (reference.after), 0.01f) << "the held note must sound";
 
-    ASSERT_EQ (withNaN.values.size(), (size_t) Params::numParameters);
-    ASSERT_EQ (withNaN.windows.size(), reference.windows.size());
-    const float referencePeak = peakAbs (reference.windows.back());
-    ASSERT_GT (referencePeak, 0.01f) << "the held note must sound";
-
-    for (size_t i = 0; i < withNaN.values.size(); ++i)
+    for (int index = 0; index < Params::numParameters; ++index)
     {
-        SCOPED_TRACE ("host index " + std::to_string (i) + ", value text " + withNaN.texts[i].first.toStdString());
-        EXPECT_EQ (withNaN.values[i].second, withNaN.values[i].first);
-        EXPECT_EQ (withNaN.texts[i].second, withNaN.texts[i].first);
-
-        const auto& samples = withNaN.windows[i + 2];
-        EXPECT_TRUE (allFinite (samples));
-        EXPECT_EQ (samples, reference.windows[i + 2]);
+        const auto run = runWithNaN (preset, index);
+        SCOPED_TRACE ("host index " + std::to_string (index) + ", value text " + run.textBefore.toStdString());
+        EXPECT_EQ (run.valueAfter, run.valueBefore);
+        EXPECT_EQ (run.textAfter, run.textBefore);
+        EXPECT_TRUE (allFinite (run.after));
+        EXPECT_EQ (run.after, reference.after);
     }
 }
 
