@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "WidgetTestSupport.h"
+#include "ui/controls/ParameterBinding.h"
 #include "ui/controls/OrvButtonLook.h"
 #include "ui/controls/OrvIconButton.h"
 #include "ui/controls/OrvIcons.h"
@@ -106,8 +107,8 @@ TEST (TextButton, ButtonAttachmentMovesItsParameter)
         b->setBounds (0, 0, 50, 30);
         b->setVisible (true);
     }
-    juce::AudioProcessorValueTreeState::ButtonAttachment toggleAttachment (params.state, "alpha", toggle);
-    juce::AudioProcessorValueTreeState::ButtonAttachment momentaryAttachment (params.state, "beta", momentary);
+    ButtonBinding toggleAttachment (params.state, "alpha", toggle);
+    ButtonBinding momentaryAttachment (params.state, "beta", momentary);
 
     orvtest::pressAndRelease (toggle, inside, inside);
     EXPECT_FLOAT_EQ (params.param ("alpha").getValue(), 1.0f);

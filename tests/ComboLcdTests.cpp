@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "WidgetTestSupport.h"
+#include "ui/controls/ParameterBinding.h"
 #include "ui/controls/OrvComboBox.h"
 #include "ui/controls/OrvLookAndFeel.h"
 
@@ -120,7 +121,7 @@ TEST (ComboBox, AttachmentMovesItsParameterBothWays)
     OrvComboBox box;
     box.applyPanelLook();
     box.addItemList ({ "Off", "Up", "Down", "Random" }, 1);
-    juce::AudioProcessorValueTreeState::ComboBoxAttachment attachment (params.state, "mode", box);
+    ComboBoxBinding attachment (params.state, "mode", box);
     EXPECT_EQ (box.getShownText(), "Up") << "the parameter's 0.25 is the second of four items";
 
     box.setSelectedId (3, juce::sendNotificationSync);

@@ -1,11 +1,13 @@
 // Values that hosts get wrong: a parameter set to NaN, and MIDI events placed at or past the end
 // of their block. Neither may change the sound beyond what a right value would, nor be lost.
 
+#include "EditorTestSupport.h"
 #include "RenderTestSupport.h"
 #include "processor/PresetFiles.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <utility>
@@ -155,6 +157,48 @@ TEST (HostParameterValues, TheHostHearsTheValueKeptAtTheNextBlock)
     EXPECT_EQ (ear.heard[0].first, volume->getParameterIndex());
     EXPECT_TRUE (std::isnan (ear.heard[0].second));
     EXPECT_EQ (ear.heard[1], std::make_pair (volume->getParameterIndex(), kept));
+}
+
+namespace
+{
+// What every control of a component tree shows: slider values, toggle states, combo box items.
+std::vector<double> shownValues (juce::Component& root)
+{
+    std::vector<double> values;
+    std::function<void (juce::Component&)> visit = [&] (juce::Component& c)
+    {
+        if (auto* slider = dynamic_cast<juce::Slider*> (&c))
+            values.push_back (slider->getValue());
+        else if (auto* button = dynamic_cast<juce::Button*> (&c))
+            values.push_back (button->getToggleState() ? 1.0 : 0.0);
+        else if (auto* box = dynamic_cast<juce::ComboBox*> (&c))
+            values.push_back (box->getSelectedItemIndex());
+        for (auto* child : c.getChildren())
+            visit (*child);
+    };
+    visit (root);
+    return values;
+}
+} // namespace
+
+TEST (HostParameterValues, AnOpenEditorKeepsShowingTheValuesKept)
+{
+    // The framework tells the editor's controls the host's own number; they show what the
+    // parameter kept instead, and the panel draws as before (a control at NaN drew broken paths).
+    useFreshHome();
+    OrvCore core;
+    OpenEditor open (core);
+    open.editor->setSize (1210, 618);
+    const auto before = shownValues (*open.editor);
+    ASSERT_GT (before.size(), 100u);
+
+    for (auto* parameter : core.getParameters())
+        parameter->setValueNotifyingHost (notANumber);
+
+    EXPECT_EQ (shownValues (*open.editor), before);
+    juce::Image image (juce::Image::ARGB, 1210, 618, true);
+    juce::Graphics g (image);
+    open.editor->paintEntireComponent (g, true);
 }
 
 namespace

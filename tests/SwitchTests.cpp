@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "WidgetTestSupport.h"
+#include "ui/controls/ParameterBinding.h"
 #include "ui/controls/OrvLookAndFeel.h"
 #include "ui/controls/OrvSliderAttachment.h"
 #include "ui/controls/OrvSwitchGeometry.h"
@@ -291,7 +292,7 @@ TEST (ToggleLedButton, LightsWhileOnWhetherByClickOrByItsAttachment)
     hold.setTopLeftPosition (30, 40);
     hold.setVisible (true);
     EXPECT_EQ (hold.getBounds(), juce::Rectangle<int> (30, 40, 42, 70));
-    juce::AudioProcessorValueTreeState::ButtonAttachment attachment (params.state, "alpha", hold);
+    ButtonBinding attachment (params.state, "alpha", hold);
     auto ledPixel = [&] { return orvtest::render (hold).getPixelAt (24, 16); };
     EXPECT_EQ (ledPixel(), ledOff);
 

@@ -1,12 +1,9 @@
 #include "ui/controls/OrvSliderAttachment.h"
 
-OrvSliderAttachment::OrvSliderAttachment (OrvDisplayParemterChangedCallback& d, juce::AudioProcessorValueTreeState& state,
-                                          const juce::String& id, juce::Slider& s, OrvSetOnDisplay& source)
-    : juce::AudioProcessorValueTreeState::SliderAttachment (state, id, s),
-      parameterId (id),
-      display (&d),
-      slider (&s),
-      hoverSource (&source)
+OrvSliderAttachment::OrvSliderAttachment (OrvDisplayParemterChangedCallback& d,
+                                          juce::AudioProcessorValueTreeState& state, const juce::String& id,
+                                          juce::Slider& s, OrvSetOnDisplay& source)
+    : binding (state, id, s), parameterId (id), display (&d), slider (&s), hoverSource (&source)
 {
     hoverSource->setShowOnDisplayCallback (this);
     // Added last, so the value the framework set while binding is not reported.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/controls/OrvDisplayInterfaces.h"
+#include "ui/controls/ParameterBinding.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <type_traits>
 
@@ -8,9 +9,7 @@
 // hovering shows the parameter, value changes refresh the value shown. Message thread only.
 // Only controls that are both a juce::Slider and an OrvSetOnDisplay can be attached; anything
 // else does not compile.
-class OrvSliderAttachment : public juce::AudioProcessorValueTreeState::SliderAttachment,
-                            public juce::Slider::Listener,
-                            public OrvShowOnDisplayCallback
+class OrvSliderAttachment : public juce::Slider::Listener, public OrvShowOnDisplayCallback
 {
 public:
     template <typename Control,
@@ -33,6 +32,7 @@ private:
     OrvSliderAttachment (OrvDisplayParemterChangedCallback&, juce::AudioProcessorValueTreeState&,
                          const juce::String& parameterId, juce::Slider&, OrvSetOnDisplay&);
 
+    SliderBinding binding;
     juce::String parameterId;
     OrvDisplayParemterChangedCallback* display;
     juce::Slider* slider;

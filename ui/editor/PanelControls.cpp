@@ -197,12 +197,11 @@ PanelControls::Attachment PanelControls::attach (juce::Component& control, const
         case ControlKind::textButton:
         case ControlKind::momentaryButton:
         case ControlKind::ledToggle:
-            attachment.button = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
-                *parameters, id, static_cast<juce::Button&> (control));
+            attachment.button = std::make_unique<ButtonBinding> (*parameters, id, static_cast<juce::Button&> (control));
             break;
         case ControlKind::comboBox:
-            attachment.comboBox = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (
-                *parameters, id, static_cast<juce::ComboBox&> (control));
+            attachment.comboBox =
+                std::make_unique<ComboBoxBinding> (*parameters, id, static_cast<juce::ComboBox&> (control));
             break;
         case ControlKind::iconButton: break;
     }

@@ -90,8 +90,8 @@ private:
     struct Attachment
     {
         std::unique_ptr<OrvSliderAttachment> slider;
-        std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> button;
-        std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> comboBox;
+        std::unique_ptr<ButtonBinding> button;
+        std::unique_ptr<ComboBoxBinding> comboBox;
     };
 
     std::unique_ptr<juce::Component> create (const ControlEntry& entry) const;

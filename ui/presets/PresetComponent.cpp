@@ -29,8 +29,8 @@ void PresetComponent::setup (OrvCore& core, juce::Component& panel, PresetMenuAc
     addAndMakeVisible (*chooser);
 
     auto& state = *core.params->valueTreeState;
-    presetDownAttachment = std::make_unique<ButtonAttachment> (state, ParamIds::presetDown, previousButton);
-    presetUpAttachment = std::make_unique<ButtonAttachment> (state, ParamIds::presetUp, nextButton);
+    presetDownAttachment = std::make_unique<ButtonBinding> (state, ParamIds::presetDown, previousButton);
+    presetUpAttachment = std::make_unique<ButtonBinding> (state, ParamIds::presetUp, nextButton);
 
     setBounds (PresetBoxLayout::barBounds (panel.getWidth()));
     previousButton.setBounds (PresetBoxLayout::previousArrowBounds (arrowWidth));

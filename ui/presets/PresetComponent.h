@@ -5,6 +5,7 @@
 
 #include "ui/controls/OrvButtons.h"
 #include "ui/controls/PanelPalette.h"
+#include "ui/controls/ParameterBinding.h"
 #include "ui/presets/PresetChooser.h"
 
 class OrvCore;
@@ -29,15 +30,13 @@ public:
     OrvArrowButton& getNextButton() noexcept { return nextButton; }
 
 private:
-    using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
-
     // Destroyed in reverse: the attachments before their buttons, the name box last.
     OrvCore* processor = nullptr;
     std::unique_ptr<PresetChooser> chooser;
     OrvArrowButton previousButton;
     OrvArrowButton nextButton;
-    std::unique_ptr<ButtonAttachment> presetUpAttachment;
-    std::unique_ptr<ButtonAttachment> presetDownAttachment;
+    std::unique_ptr<ButtonBinding> presetUpAttachment;
+    std::unique_ptr<ButtonBinding> presetDownAttachment;
     int arrowWidth = 30;
     PanelPalette palette;
 
