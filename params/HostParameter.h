@@ -35,9 +35,6 @@ public:
     float getValueForText (const juce::String& text) const override;
     const juce::NormalisableRange<float>& getNormalisableRange() const override { return range; }
 
-    // The value in range units.
-    float get() const noexcept { return value.load (std::memory_order_relaxed); }
-
     void addValueListener (Listener* listener);
     void removeValueListener (Listener* listener);
 

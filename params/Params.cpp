@@ -190,7 +190,7 @@ void Params::removeParameterListener (const juce::String& id, HostParameter::Lis
 
 void Params::announceRefusedValues()
 {
-    if (! refusedValues.exchange (false, std::memory_order_acquire))
+    if (! refusedValues.load (std::memory_order_relaxed) || ! refusedValues.exchange (false, std::memory_order_acquire))
         return;
     for (auto* p : hostParameters)
         if (p != nullptr && p->takeRefusal())

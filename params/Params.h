@@ -36,6 +36,7 @@ public:
     float getParameterValue (const juce::String& id) const;
     juce::RangedAudioParameter* getParameter (const juce::String& id) const;
     HostParameter* getHostParameter (const juce::String& id) const;
+    int getParameterIndex (const juce::String& id) const;
 
     // Listeners of the parameter with this identifier (none for an unknown one). They are called
     // at once, on the thread that changed the value, in the reverse order of adding.
@@ -46,7 +47,6 @@ public:
     // parameter kept when it refused a value that is not a number: they heard the raw number.
     // Called at the start of each audio block; without a refusal it is one atomic read.
     void announceRefusedValues();
-    int getParameterIndex (const juce::String& id) const;
 
     juce::String getCurrentPanelSuffix() const;
     juce::String selectForCurrentPanel (const juce::String& lowerText, const juce::String& upperText) const;
