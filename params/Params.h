@@ -45,7 +45,8 @@ public:
 
     // Tells the host and the editor, through the framework's notification, the value that each
     // parameter kept when it refused a value that is not a number: they heard the raw number.
-    // Called at the start of each audio block; without a refusal it is one atomic read.
+    // Message thread, where a change reaches a host as an edit would (a VST3 host's own copy of
+    // the value among them); the processor's request timer calls it every few milliseconds.
     void announceRefusedValues();
 
     juce::String getCurrentPanelSuffix() const;

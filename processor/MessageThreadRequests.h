@@ -37,9 +37,12 @@ public:
         return slot.compare_exchange_strong (expected, code, std::memory_order_release, std::memory_order_relaxed);
     }
 
-    // Message thread: handles every request posted so far, oldest first; returns how many.
+    // Message thread: runs `poll`, then handles every request posted so far, oldest first; returns
+    // how many requests it handled.
     int drain()
     {
+        if (poll != nullptr)
+            poll();
         int handled = 0;
         for (;;)
         {
@@ -57,6 +60,8 @@ public:
     }
 
     std::function<void (int code)> handle;
+    // Work that other threads signal by a flag of their own rather than by a posted code.
+    std::function<void()> poll;
 
 private:
     void timerCallback() override { drain(); }

@@ -57,6 +57,7 @@ OrvCore::OrvCore() : juce::AudioProcessor (makeBuses())
 
     engine->onPresetStep = [this] (int delta) { requestPresetStep (delta); };
     requests.handle = [this] (int code) { handleRequest (code); };
+    requests.poll = [this] { params->announceRefusedValues(); };
     requests.start();
     prepareMidiDispatch();
 

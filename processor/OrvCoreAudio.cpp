@@ -118,9 +118,6 @@ void OrvCore::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& 
     if ((float) getSampleRate() != sampleRate)
         applySampleRate ((float) getSampleRate());
 
-    // Parameters that refused a host's NaN before this block say what they kept.
-    params->announceRefusedValues();
-
     midiOutputBuffer->beginBlock();
     shortenLongEvents (midi);
     // A block without samples leaves the on-screen keyboard's events for the next one; the

@@ -138,7 +138,7 @@ TEST (HostParameterValues, TextsGiveFiniteValues)
     EXPECT_EQ (voices->getCurrentValueAsText(), voices->getText (current, 20));
 }
 
-TEST (HostParameterValues, TheHostHearsTheValueKeptAtTheNextBlock)
+TEST (HostParameterValues, TheHostHearsTheValueKeptFromTheMessageThread)
 {
     RenderRig rig;
     HostEar ear;
@@ -147,15 +147,18 @@ TEST (HostParameterValues, TheHostHearsTheValueKeptAtTheNextBlock)
     const float kept = volume->getValue();
 
     volume->setValueNotifyingHost (notANumber);
-    rig.render (256);
-    rig.render (256);
+    rig.render (256); // audio blocks say nothing
+    const auto heardFirst = ear.heard;
+    rig.core->handlePendingRequests(); // what the processor's message-thread timer does
+    rig.core->handlePendingRequests();
     rig.core->removeListener (&ear);
 
-    // The framework hands the host's own number on first; the block after it says what was kept,
-    // once.
+    // The framework hands the host's own number on; the message thread then says, once, what the
+    // parameter kept.
+    ASSERT_EQ (heardFirst.size(), 1u);
+    EXPECT_EQ (heardFirst[0].first, volume->getParameterIndex());
+    EXPECT_TRUE (std::isnan (heardFirst[0].second));
     ASSERT_EQ (ear.heard.size(), 2u);
-    EXPECT_EQ (ear.heard[0].first, volume->getParameterIndex());
-    EXPECT_TRUE (std::isnan (ear.heard[0].second));
     EXPECT_EQ (ear.heard[1], std::make_pair (volume->getParameterIndex(), kept));
 }
 
