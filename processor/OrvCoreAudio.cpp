@@ -120,13 +120,9 @@ void OrvCore::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& 
 
     midiOutputBuffer->beginBlock();
     shortenLongEvents (midi);
-    // A block without samples leaves the on-screen keyboard's events for the next one; the
-    // keyboard still sees the host's.
-    if (numSamples > 0)
-        keyboardState.processNextMidiBuffer (midi, 0, numSamples, true);
-    else
-        for (const auto meta : midi)
-            keyboardState.processNextMidiEvent (meta.getMessage());
+    // In a block without samples the on-screen keyboard's events go to position 0, with the
+    // host's: all of them are handled after the (empty) render loop.
+    keyboardState.processNextMidiBuffer (midi, 0, juce::jmax (1, numSamples), true);
     applyTempo();
 
     auto iterator = midi.cbegin();

@@ -320,3 +320,21 @@ TEST (LateMidiEvents, PlayAtTheLastSampleOfTheirBlockInTheirOrder)
         }
     }
 }
+
+TEST (LateMidiEvents, OnScreenNotesInABlockWithoutSamplesPlayOnce)
+{
+    // The on-screen keyboard's notes join a block without samples at its position 0 and are
+    // played with the host's events: neither lost nor played twice.
+    RenderRig rig (48000.0, 256);
+    rig.plainSaw();
+    rig.preroll();
+    rig.core->keyboardState.noteOn (1, a4, 0.8f);
+
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> empty (rig.buffer.getArrayOfWritePointers(), rig.numChannels, 0);
+    rig.core->processBlock (empty, midi);
+    const auto out = rig.render (512);
+
+    EXPECT_GT (peakOf (out), 0.01f);
+    EXPECT_EQ (describe (rig.echoes), "on 69 @0");
+}
