@@ -3,14 +3,13 @@
 #include <cmath>
 
 HostParameter::HostParameter (const juce::String& identifier, const juce::String& displayName, float maximum,
-                              float defaultValue, TextFunction text, bool isMeta, bool isAutomatable,
-                              std::atomic<bool>& refusals)
+                              float defaultValue, TextFunction text, bool isMeta, bool isAutomatable)
     : juce::RangedAudioParameter (
         juce::ParameterID { identifier, 1 }, displayName,
         juce::AudioProcessorParameterWithIDAttributes().withLabel ("").withMeta (isMeta).withAutomatable (
             isAutomatable)),
       range (0.0f, maximum, 0.0f, 1.0f), defaultNormalised (range.convertTo0to1 (defaultValue)),
-      valueToText (std::move (text)), value (defaultValue), anyRefused (refusals), lastHeard (defaultValue)
+      valueToText (std::move (text)), value (defaultValue)
 {
 }
 
@@ -24,7 +23,6 @@ void HostParameter::setValue (float newValue)
     if (std::isnan (newValue))
     {
         refused.store (true, std::memory_order_relaxed);
-        anyRefused.store (true, std::memory_order_release);
         return;
     }
 
@@ -38,7 +36,7 @@ void HostParameter::tellListeners()
 {
     // Listeners hear the value as read back through the range, as the tree state hands it on.
     const float heard = convertFrom0to1 (getValue());
-    if (heardYet.load (std::memory_order_relaxed) && lastHeard.load (std::memory_order_relaxed) == heard)
+    if (lastHeard.load (std::memory_order_relaxed) == heard)
         return;
     lastHeard.store (heard, std::memory_order_relaxed);
 
@@ -46,7 +44,6 @@ void HostParameter::tellListeners()
         const juce::ScopedLock lock (listenerLock);
         listeners.call ([this, heard] (Listener& l) { l.parameterChanged (paramID, heard); });
     }
-    heardYet.store (true, std::memory_order_relaxed);
 }
 
 float HostParameter::getDefaultValue() const

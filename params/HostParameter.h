@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <atomic>
+#include <limits>
 
 // One host parameter: a value from 0 to `maximum` on a linear range, as the framework's tree-state
 // parameter holds it, with the same host-facing answers (name, label, steps, default, texts).
@@ -24,9 +25,9 @@ public:
     using TextFunction = std::function<juce::String (float)>;
 
     // valueToText may be empty: values are then written with seven decimals, as the framework
-    // writes a float parameter without a text function. `refusals` is raised with every refusal.
+    // writes a float parameter without a text function.
     HostParameter (const juce::String& identifier, const juce::String& displayName, float maximum, float defaultValue,
-                   TextFunction valueToText, bool isMeta, bool isAutomatable, std::atomic<bool>& refusals);
+                   TextFunction valueToText, bool isMeta, bool isAutomatable);
 
     float getValue() const override;
     void setValue (float newValue) override;
@@ -39,7 +40,10 @@ public:
     void removeValueListener (Listener* listener);
 
     // Whether a value that is not a number was refused since the last call.
-    bool takeRefusal() noexcept { return refused.exchange (false, std::memory_order_relaxed); }
+    bool takeRefusal() noexcept
+    {
+        return refused.load (std::memory_order_relaxed) && refused.exchange (false, std::memory_order_relaxed);
+    }
 
 private:
     void tellListeners();
@@ -49,13 +53,11 @@ private:
     const TextFunction valueToText;
     std::atomic<float> value;
     std::atomic<bool> refused { false };
-    std::atomic<bool>& anyRefused;
 
     // The last value set and the last one the listeners heard: listeners hear a change once, and
-    // hear the first value set even when it is the default.
+    // hear the first value set even when it is the default (nothing was heard: NaN).
     std::atomic<float> lastSet { -1.0f };
-    std::atomic<float> lastHeard;
-    std::atomic<bool> heardYet { false };
+    std::atomic<float> lastHeard { std::numeric_limits<float>::quiet_NaN() };
 
     juce::CriticalSection listenerLock;
     juce::ListenerList<Listener> listeners;

@@ -160,15 +160,12 @@ void Params::setupParam (const juce::String& id, const juce::String& name, float
                          TextFunction valueToText, bool isMeta, bool isAutomatable)
 {
     auto parameter = std::make_unique<HostParameter> (id, name, maximum, defaultValue, std::move (valueToText), isMeta,
-                                                      isAutomatable, refusedValues);
-    auto* host = parameter.get();
+                                                      isAutomatable);
     const int index = processor.getParameters().size();
     auto* added = valueTreeState->createAndAddParameter (std::move (parameter));
-    jassert (added == host && juce::isPositiveAndBelow (index, numParameters));
+    jassert (added != nullptr);
     paramsById.set (id, added);
     paramsByIndex.set (index, added);
-    if (juce::isPositiveAndBelow (index, numParameters))
-        hostParameters[(size_t) index] = host;
 }
 
 HostParameter* Params::getHostParameter (const juce::String& id) const
@@ -190,11 +187,9 @@ void Params::removeParameterListener (const juce::String& id, HostParameter::Lis
 
 void Params::announceRefusedValues()
 {
-    if (! refusedValues.load (std::memory_order_relaxed) || ! refusedValues.exchange (false, std::memory_order_acquire))
-        return;
-    for (auto* p : hostParameters)
-        if (p != nullptr && p->takeRefusal())
-            p->sendValueChangedMessageToListeners (p->getValue());
+    for (auto* p : processor.getParameters())
+        if (auto* host = dynamic_cast<HostParameter*> (p); host != nullptr && host->takeRefusal())
+            host->sendValueChangedMessageToListeners (host->getValue());
 }
 
 void Params::setupParam (const juce::String& id, const juce::String& name, float defaultValue, bool isMeta,

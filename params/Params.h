@@ -1,7 +1,6 @@
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
-#include <array>
 #include "params/HostParameter.h"
 #include "params/MidiLearnMap.h"
 #include "params/SharedText.h"
@@ -66,9 +65,6 @@ private:
     void setupLayerParam (const juce::String& id, const juce::String& name, float maximum, float defaultValue,
                           TextFunction valueToText);
     TextFunction own (const char* stem);
-
-    std::atomic<bool> refusedValues { false };
-    std::array<HostParameter*, numParameters> hostParameters {};
 
     JUCE_DECLARE_NON_COPYABLE (Params)
 };
