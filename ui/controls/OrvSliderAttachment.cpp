@@ -6,7 +6,7 @@ OrvSliderAttachment::OrvSliderAttachment (OrvDisplayParemterChangedCallback& d,
     : binding (state, id, s), parameterId (id), display (&d), slider (&s), hoverSource (&source)
 {
     hoverSource->setShowOnDisplayCallback (this);
-    // Added last, so the value the framework set while binding is not reported.
+    // Added last, so the value set while binding the slider is not reported.
     slider->addListener (this);
 }
 

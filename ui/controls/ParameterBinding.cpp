@@ -30,13 +30,17 @@ void ParameterBinding::parameterValueChanged (int, float)
 
 void ParameterBinding::handleAsyncUpdate()
 {
-    if (showValue != nullptr)
-        showValue (parameter.convertFrom0to1 (parameter.getValue()));
+    if (showValue == nullptr)
+        return;
+    const juce::ScopedValueSetter<bool> scope (showing, true);
+    showValue (parameter.convertFrom0to1 (parameter.getValue()));
 }
 
 template <typename Set>
 void ParameterBinding::setIfChanged (float value, Set&& set)
 {
+    if (showing)
+        return;
     const float normalised = parameter.convertTo0to1 (value);
     if (parameter.getValue() != normalised)
         set (normalised);
@@ -134,14 +138,12 @@ SliderBinding::~SliderBinding()
 
 void SliderBinding::show (float value)
 {
-    const juce::ScopedValueSetter<bool> scope (showing, true);
     slider.setValue (value, juce::sendNotificationSync);
 }
 
 void SliderBinding::sliderValueChanged (juce::Slider*)
 {
-    if (! showing)
-        binding->setValueAsPartOfGesture ((float) slider.getValue());
+    binding->setValueAsPartOfGesture ((float) slider.getValue());
 }
 
 void SliderBinding::sliderDragStarted (juce::Slider*)
@@ -170,14 +172,12 @@ ButtonBinding::~ButtonBinding()
 
 void ButtonBinding::show (float value)
 {
-    const juce::ScopedValueSetter<bool> scope (showing, true);
     button.setToggleState (value >= 0.5f, juce::sendNotificationSync);
 }
 
 void ButtonBinding::buttonClicked (juce::Button*)
 {
-    if (! showing)
-        binding->setValueAsCompleteGesture (button.getToggleState() ? 1.0f : 0.0f);
+    binding->setValueAsCompleteGesture (button.getToggleState() ? 1.0f : 0.0f);
 }
 
 ComboBoxBinding::ComboBoxBinding (juce::AudioProcessorValueTreeState& state, const juce::String& id,
@@ -199,16 +199,12 @@ void ComboBoxBinding::show (float value)
 {
     const float normalised = binding->parameter.convertTo0to1 (value);
     const int index = juce::roundToInt (normalised * (float) (comboBox.getNumItems() - 1));
-    if (index == comboBox.getSelectedItemIndex())
-        return;
-    const juce::ScopedValueSetter<bool> scope (showing, true);
-    comboBox.setSelectedItemIndex (index, juce::sendNotificationSync);
+    if (index != comboBox.getSelectedItemIndex())
+        comboBox.setSelectedItemIndex (index, juce::sendNotificationSync);
 }
 
 void ComboBoxBinding::comboBoxChanged (juce::ComboBox*)
 {
-    if (showing)
-        return;
     const int numItems = comboBox.getNumItems();
     const float selected = (float) comboBox.getSelectedItemIndex();
     const float normalised = numItems > 1 ? selected / (float) (numItems - 1) : 0.0f;

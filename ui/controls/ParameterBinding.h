@@ -22,7 +22,8 @@ public:
 
     void showCurrentValue();
 
-    // Values in the parameter's range units; nothing happens when the parameter holds the value.
+    // Values in the parameter's range units; nothing happens when the parameter holds the value,
+    // nor while the control is being shown a value (its own notification of it comes back here).
     void setValueAsCompleteGesture (float value);
     void setValueAsPartOfGesture (float value);
     void beginGesture();
@@ -39,6 +40,7 @@ private:
 
     const std::function<void (float)> showValue;
     juce::UndoManager* const undoManager;
+    bool showing = false;
 
     JUCE_DECLARE_NON_COPYABLE (ParameterBinding)
 };
@@ -59,7 +61,6 @@ private:
 
     juce::Slider& slider;
     std::unique_ptr<ParameterBinding> binding;
-    bool showing = false;
 
     JUCE_DECLARE_NON_COPYABLE (SliderBinding)
 };
@@ -77,7 +78,6 @@ private:
 
     juce::Button& button;
     std::unique_ptr<ParameterBinding> binding;
-    bool showing = false;
 
     JUCE_DECLARE_NON_COPYABLE (ButtonBinding)
 };
@@ -96,7 +96,6 @@ private:
 
     juce::ComboBox& comboBox;
     std::unique_ptr<ParameterBinding> binding;
-    bool showing = false;
 
     JUCE_DECLARE_NON_COPYABLE (ComboBoxBinding)
 };
