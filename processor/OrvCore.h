@@ -64,6 +64,9 @@ public:
     // host's off-by-one) is due at the block's last sample, blockLength - 1, after the events
     // before it: it is played late rather than lost.
     void startMidiEvents (juce::MidiBufferIterator& iterator, juce::MidiBufferIterator end, int blockLength);
+    // Makes the event at `iterator` (if any) nextEvent, due at its position or, past the block's
+    // end, at its last sample.
+    void takeNextEvent (juce::MidiBufferIterator& iterator, juce::MidiBufferIterator end);
     void processMidiEvents (juce::MidiBufferIterator& iterator, juce::MidiBufferIterator end, int sampleIndex);
     void dispatchMidiEvent (const juce::MidiMessage& event);
     void applyMidiLearn (int controller, int value);

@@ -102,14 +102,18 @@ void OrvCore::prepareMidiDispatch()
 void OrvCore::startMidiEvents (juce::MidiBufferIterator& iterator, juce::MidiBufferIterator end, int blockLength)
 {
     lastSampleOfBlock = blockLength - 1;
-    hasNextEvent = false;
-    if (iterator == end)
+    takeNextEvent (iterator, end);
+}
+
+void OrvCore::takeNextEvent (juce::MidiBufferIterator& iterator, juce::MidiBufferIterator end)
+{
+    hasNextEvent = iterator != end;
+    if (! hasNextEvent)
         return;
 
     const auto meta = *iterator;
     nextEvent = eventOf (meta);
     nextEventSample = juce::jmin (meta.samplePosition, lastSampleOfBlock);
-    hasNextEvent = true;
     ++iterator;
 }
 
@@ -122,19 +126,7 @@ void OrvCore::processMidiEvents (juce::MidiBufferIterator& iterator, juce::MidiB
     while (hasNextEvent && sampleIndex >= nextEventSample)
     {
         currentEvent = nextEvent;
-
-        if (iterator != end)
-        {
-            const auto meta = *iterator;
-            nextEvent = eventOf (meta);
-            nextEventSample = juce::jmin (meta.samplePosition, lastSampleOfBlock);
-            ++iterator;
-        }
-        else
-        {
-            hasNextEvent = false;
-        }
-
+        takeNextEvent (iterator, end);
         dispatchMidiEvent (currentEvent);
     }
 }
