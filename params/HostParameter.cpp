@@ -28,8 +28,7 @@ void HostParameter::setValue (float newValue)
 
     const float inRange = convertFrom0to1 (newValue);
     value.store (inRange, std::memory_order_relaxed);
-    if (lastSet.exchange (inRange, std::memory_order_relaxed) != inRange)
-        tellListeners();
+    tellListeners();
 }
 
 void HostParameter::tellListeners()

@@ -54,9 +54,8 @@ private:
     std::atomic<float> value;
     std::atomic<bool> refused { false };
 
-    // The last value set and the last one the listeners heard: listeners hear a change once, and
-    // hear the first value set even when it is the default (nothing was heard: NaN).
-    std::atomic<float> lastSet { -1.0f };
+    // The last value the listeners heard: they hear a change once, and hear the first value set
+    // even when it is the default (nothing was heard: NaN).
     std::atomic<float> lastHeard { std::numeric_limits<float>::quiet_NaN() };
 
     juce::CriticalSection listenerLock;
