@@ -1,4 +1,5 @@
 #include "params/HostParameter.h"
+#include "params/TextReading.h"
 
 #include <cmath>
 
@@ -50,21 +51,26 @@ float HostParameter::getDefaultValue() const
     return defaultNormalised;
 }
 
+juce::String HostParameter::textOf (float v) const
+{
+    return valueToText != nullptr ? valueToText (v) : juce::String (v, 7);
+}
+
 juce::String HostParameter::getText (float normalisedValue, int maximumLength) const
 {
     // A host may ask for the text of a value it holds itself, NaN among them.
     const float v = convertFrom0to1 (std::isnan (normalisedValue) ? getValue() : normalisedValue);
-    if (valueToText != nullptr)
-        return valueToText (v);
-    const juce::String text (v, 7);
-    return maximumLength > 0 ? text.substring (0, maximumLength) : text;
+    const auto text = textOf (v);
+    return valueToText == nullptr && maximumLength > 0 ? text.substring (0, maximumLength) : text;
 }
 
 float HostParameter::getValueForText (const juce::String& text) const
 {
-    // "nan" reads as NaN; "inf" and "-inf" go to the range's ends, as infinite values do.
-    const float v = text.getFloatValue();
-    return std::isnan (v) ? getValue() : convertTo0to1 (v);
+    // A typed text is read the way the value texts are written: "5.00" gives the value that shows
+    // 5.00, not 5 in range units. "nan" keeps the current value.
+    const float current = convertFrom0to1 (getValue());
+    const TextReading::TextOf shown = [this] (float v) { return textOf (v); };
+    return convertTo0to1 (TextReading::valueForText (text, range.end, current, shown));
 }
 
 void HostParameter::addValueListener (Listener* listener)

@@ -12,6 +12,8 @@
 // on unchecked; a NaN kept here would reach every sample of the engine and every reader of the
 // value. So setValue keeps the value it has (infinities are clamped to the range's ends, as every
 // other value out of range is), and a text that reads as NaN ("nan") gives the current value.
+// A typed text is read as the value texts write values (TextReading), not as a number in range
+// units.
 // A refusal is noted (`takeRefusal`) so that the processor can tell the host and the editor,
 // which heard the raw number from the framework, the value the parameter kept.
 //
@@ -47,6 +49,7 @@ public:
 
 private:
     void tellListeners();
+    juce::String textOf (float valueInRange) const;
 
     const juce::NormalisableRange<float> range;
     const float defaultNormalised;

@@ -1,7 +1,7 @@
 // Loads the VST2 library as a bare host does, through fst's own headers and not the project's
 // compat layer, and checks what the library tells hosts in the interface's real values: the pin
-// flags of its six outputs, its answers to the opcodes fst has only placeholders for, and that a
-// host's bypass reaches it. The values are written out here as numbers, so that a wrong value in
+// flags of its six outputs, its answers to the opcodes fst has only placeholders for, that a
+// host's bypass reaches it, and that values typed as text read as the parameters show them. The values are written out here as numbers, so that a wrong value in
 // the compat layer cannot agree with itself.
 //
 //   orv_vst2_library_check <library>
@@ -243,6 +243,36 @@ int main (int argc, char* argv[])
     const float after = playNote (effect);
     check (after > 0.01f, "bypass off, a note sounds again (peak " + std::to_string (after) + ")");
     dispatch (effect, effMainsChanged, 0, 0);
+
+    // A value typed into the host's value box is read as the parameter shows its values, and the
+    // host reads back the text typed. The host indices are those of the plug-in's parameter list.
+    struct Typed
+    {
+        int index;
+        const char* typed;
+        const char* shows;
+        float value;
+    };
+    const Typed typedValues[] = {
+        { 0, "5", "5.00", 0.5f },                    // master volume
+        { 0, "abc", "5.00", 0.5f },                  // names no value: kept
+        { 1, "-25 cents", "-25.0 Cents", 0.375f },   // master tune
+        { 2, "-2", "-2 Octave", 0.25f },             // master octave
+        { 3, "1", "1", 0.0f },                       // number of voices
+        { 4, "whole", "WHOLE", 1.0f },               // key mode
+        { 7, "ON", "ON", 1.0f },                     // hold upper
+    };
+    for (const auto& t : typedValues)
+    {
+        std::string typed (t.typed);
+        const auto answered = dispatch (effect, effString2Parameter, t.index, 0, typed.data());
+        char shown[64] = {};
+        dispatch (effect, effGetParamDisplay, t.index, 0, shown);
+        const float value = effect->getParameter (effect, t.index);
+        check (answered == 1 && std::string (shown) == t.shows && std::abs (value - t.value) < 1.0e-6f,
+               "parameter " + std::to_string (t.index) + " typed \"" + t.typed + "\" shows \"" + shown + "\" at "
+                   + std::to_string (value) + " (expected \"" + t.shows + "\" at " + std::to_string (t.value) + ")");
+    }
 
     dispatch (effect, effClose);
     // Whatever the library told the host used the interface's values, none of fst's placeholders.
