@@ -203,3 +203,27 @@ TEST (TypedTexts, AFrontPanelSliderReadsTextsAsTheHostDoes)
     EXPECT_DOUBLE_EQ (slider.getValueFromText ("0 cents"), 0.5);
     EXPECT_EQ (slider.getTextFromValue (slider.getValueFromText ("-50.0 Cents")), "-50.0 Cents");
 }
+
+TEST (TypedTexts, AnyTextGivesAValueInTheRange)
+{
+    // Texts made of the pieces that the reading looks at (signs, digits, points, exponents, the
+    // words for infinity and NaN, units, note values, names, spaces, letters of other scripts), for
+    // every parameter: each reading gives a normalised value from 0 to 1 and nothing else.
+    const char* const pieces[] = { "-", "+", "0", "5", "9", ".", "e", "E", "1e40", "inf", "nan", "infinity", " ",
+                                   "Cents", "Octave", "'", "/", "T", "s", "dB", "ON", "up & down", "\xc3\xbc",
+                                   "\xe2\x80\x89", "abc", "," };
+    juce::Random random (7);
+    OrvCore core;
+    for (auto* parameter : core.getParameters())
+    {
+        SCOPED_TRACE ("host index " + std::to_string (parameter->getParameterIndex()));
+        for (int n = 0; n < 40; ++n)
+        {
+            std::string typed;
+            for (int length = random.nextInt (6); length-- > 0;)
+                typed += pieces[random.nextInt ((int) std::size (pieces))];
+            const float read = parameter->getValueForText (juce::String::fromUTF8 (typed.c_str()));
+            EXPECT_TRUE (read >= 0.0f && read <= 1.0f) << "typed \"" << typed << "\" read as " << read;
+        }
+    }
+}
