@@ -1,8 +1,9 @@
 // Loads the VST2 library as a bare host does, through fst's own headers and not the project's
 // compat layer, and checks what the library tells hosts in the interface's real values: the pin
 // flags of its six outputs, its answers to the opcodes fst has only placeholders for, that a
-// host's bypass reaches it, and that values typed as text read as the parameters show them. The values are written out here as numbers, so that a wrong value in
-// the compat layer cannot agree with itself.
+// host's bypass reaches it, and that values typed as text read as the parameters show them. The
+// values are written out here as numbers, so that a wrong value in the compat layer cannot agree
+// with itself.
 //
 //   orv_vst2_library_check <library>
 //
