@@ -123,7 +123,7 @@ TEST (HostParameterValues, TextsGiveFiniteValues)
     };
     const Row rows[] = {
         { "nan", current },      { "NaN", current }, { "-nan", current }, { " nan", current },
-        { "6", 5.0f / 11.0f }, { "inf", 1.0f },    { "-inf", 0.0f },    { "1e40", 1.0f },
+        { "6", 5.0f / 11.0f },   { "inf", 1.0f },    { "-inf", 0.0f },    { "1e40", 1.0f },
     };
     for (const auto& row : rows)
     {
