@@ -1,7 +1,7 @@
 // A typed value read back through a parameter's value texts (getValueForText), against one call
 // of its value text (getText), per kind of parameter and text. A host may call it on the message
-// thread at any time, so one call must stay well under a millisecond. The counter "readUs" is one
-// reading in microseconds, and "overText" its time over one value text's.
+// thread at any time, so one call must stay well under a millisecond. The time is one reading in
+// microseconds, and the counter "overText" that time over one value text's.
 #include <benchmark/benchmark.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -44,8 +44,11 @@ void readTypedText (benchmark::State& state)
     state.SetLabel (c.label);
 
     const juce::String typed (c.typed);
+    const auto reading = std::chrono::steady_clock::now();
     for (auto _ : state)
         benchmark::DoNotOptimize (parameter->getValueForText (typed));
+    const double readSeconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - reading).count()
+                               / (double) state.iterations();
 
     // One value text, timed the same way for the ratio.
     constexpr int texts = 2000;
@@ -54,13 +57,6 @@ void readTypedText (benchmark::State& state)
         benchmark::DoNotOptimize (parameter->getText ((float) i / texts, 1024));
     const double textSeconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count() / texts;
 
-    const auto reading = std::chrono::steady_clock::now();
-    constexpr int readings = 20;
-    for (int i = 0; i < readings; ++i)
-        benchmark::DoNotOptimize (parameter->getValueForText (typed));
-    const double readSeconds =
-        std::chrono::duration<double> (std::chrono::steady_clock::now() - reading).count() / readings;
-    state.counters["readUs"] = readSeconds * 1.0e6;
     state.counters["overText"] = readSeconds / textSeconds;
 }
 } // namespace
