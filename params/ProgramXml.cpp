@@ -1,4 +1,5 @@
 #include "params/ProgramXml.h"
+#include "params/Utf8Text.h"
 
 #include <charconv>
 #include <string>
@@ -294,59 +295,6 @@ std::unique_ptr<juce::XmlElement> fromStateBlock (const void* data, int sizeInBy
     return text.isEmpty() ? nullptr : parse (text);
 }
 
-bool isWellFormedUtf8 (const char* bytes, size_t numBytes)
-{
-    const auto* p = reinterpret_cast<const unsigned char*> (bytes);
-    const auto* end = p + numBytes;
-    while (p < end)
-    {
-        const unsigned lead = *p++;
-        if (lead < 0x80)
-            continue;
-
-        // the lead byte gives the number of continuation bytes and the smallest code point that
-        // needs that many
-        int extra = 0;
-        juce::uint32 codePoint = 0, smallest = 0;
-        if ((lead & 0xe0) == 0xc0)
-        {
-            extra = 1;
-            codePoint = lead & 0x1f;
-            smallest = 0x80;
-        }
-        else if ((lead & 0xf0) == 0xe0)
-        {
-            extra = 2;
-            codePoint = lead & 0x0f;
-            smallest = 0x800;
-        }
-        else if ((lead & 0xf8) == 0xf0)
-        {
-            extra = 3;
-            codePoint = lead & 0x07;
-            smallest = 0x10000;
-        }
-        else
-        {
-            return false;
-        }
-
-        if (end - p < extra)
-            return false;
-        for (int i = 0; i < extra; ++i)
-        {
-            if ((*p & 0xc0) != 0x80)
-                return false;
-            codePoint = (codePoint << 6) | (*p++ & 0x3fu);
-        }
-        // overlong forms (which the framework decodes to other characters, "\xc0\x80" to a zero
-        // that ends its strings early), surrogates and code points past the last one
-        if (codePoint < smallest || codePoint > 0x10ffff || (codePoint >= 0xd800 && codePoint <= 0xdfff))
-            return false;
-    }
-    return true;
-}
-
 juce::String textFromBytes (const void* data, size_t numBytes)
 {
     if (data == nullptr || numBytes == 0 || numBytes > (size_t) maxDocumentBytes)
@@ -362,7 +310,7 @@ juce::String textFromBytes (const void* data, size_t numBytes)
     // the text ends at a zero byte, as a framework string would
     if (const auto* zero = std::memchr (bytes, 0, numBytes))
         numBytes = (size_t) (static_cast<const char*> (zero) - bytes);
-    if (numBytes == 0 || ! isWellFormedUtf8 (bytes, numBytes))
+    if (numBytes == 0 || ! Utf8Text::isWellFormed (bytes, numBytes))
         return {};
     // A copy with zero bytes behind it, so that decoding can never run past the text.
     juce::HeapBlock<char> copy (numBytes + 4, true);

@@ -43,11 +43,6 @@ std::unique_ptr<juce::XmlElement> parseTrusted (const juce::String& text);
 // text); none when the block is not such a block or its text does not parse.
 std::unique_ptr<juce::XmlElement> fromStateBlock (const void* data, int sizeInBytes);
 
-// True when the bytes are well-formed UTF-8: no overlong forms, surrogates or code points past
-// U+10FFFF. The framework's strings misbehave on anything else (an overlong zero
-// makes some of its copies overrun), so outside text and file names are checked with this first.
-bool isWellFormedUtf8 (const char* bytes, size_t numBytes);
-
 // UTF-8 bytes (a leading byte-order mark is skipped) as text, ending at the first zero byte;
 // empty when they are not well-formed UTF-8 or longer than any program document.
 juce::String textFromBytes (const void* data, size_t numBytes);

@@ -2,6 +2,7 @@
 #include "params/ParamIds.h"
 #include "engine/PresetSelectorInterface.h"
 #include "params/ProgramXml.h"
+#include "params/Utf8Text.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -87,16 +88,17 @@ struct Walk
         {
             // names the framework's strings cannot hold are skipped (such a file could not be
             // opened through its path as the framework spells it anyway)
-            std::string name, fullPath;
-            if (! utf8Names (it->path(), name, fullPath))
+            const auto fullPath = Utf8Text::read (it->path());
+            const auto name = Utf8Text::read (it->path().filename());
+            if (! fullPath.has_value() || ! name.has_value())
                 continue;
-            const juce::File file (juce::String::fromUTF8 (fullPath.data(), (int) fullPath.size()));
+            const juce::File file (*fullPath);
 
             std::error_code statError;
             if (it->is_directory (statError))
                 subFolders.push_back ({ file, it->path(), it->is_symlink (statError) });
             else if (it->is_regular_file (statError) // not devices, pipes or dangling links
-                     && matchesPattern (juce::String::fromUTF8 (name.data(), (int) name.size()), pattern, ignoreCase))
+                     && matchesPattern (*name, pattern, ignoreCase))
                 node.files.add (file);
         }
 
@@ -191,22 +193,6 @@ bool isRegularFile (const juce::File& file)
     std::error_code error;
     return file.getFullPathName().isNotEmpty()
            && std::filesystem::is_regular_file (std::filesystem::u8path (file.getFullPathName().toStdString()), error);
-}
-
-bool utf8Names (const std::filesystem::path& entry, std::string& name, std::string& fullPath)
-{
-    try
-    {
-        // on Windows paths are UTF-16 and are converted; elsewhere these are the bytes as stored
-        name = entry.filename().u8string();
-        fullPath = entry.u8string();
-    }
-    catch (const std::exception&)
-    {
-        return false;
-    }
-    return ProgramXml::isWellFormedUtf8 (name.data(), name.size())
-           && ProgramXml::isWellFormedUtf8 (fullPath.data(), fullPath.size());
 }
 
 juce::String readText (const juce::File& file)

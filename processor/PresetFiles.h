@@ -54,10 +54,6 @@ juce::File findDefaultPreset (const juce::File& folder);
 
 // A regular file (not a folder, device, pipe or dangling link): reading it cannot wait for ever.
 bool isRegularFile (const juce::File& file);
-
-// A directory entry's name and full path as UTF-8, on every platform; false when either is not
-// well-formed UTF-8 (such a name cannot be held in the framework's strings).
-bool utf8Names (const std::filesystem::path& entry, std::string& name, std::string& fullPath);
 } // namespace PresetFiles
 
 // Fills `out` with every preset file below the selector's preset folder, sorted.

@@ -1,4 +1,5 @@
 #include "processor/SafeFile.h"
+#include "params/Utf8Text.h"
 
 #include <algorithm>
 #include <chrono>
@@ -180,10 +181,8 @@ juce::File linkTarget (const juce::File& file, std::vector<fs::path>* names = nu
             return file;
     }
     followed (path);
-    const auto& bytes = path.native();
-    if (! juce::CharPointer_UTF8::isValidString (bytes.data(), (int) bytes.size()))
-        return file;
-    return juce::File (juce::String::fromUTF8 (bytes.data(), (int) bytes.size()));
+    const auto name = Utf8Text::read (path);
+    return name.has_value() ? juce::File (*name) : file;
 #endif
 }
 
