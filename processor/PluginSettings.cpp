@@ -3,6 +3,7 @@
 #include "params/ProgramXml.h"
 #include "processor/PresetFiles.h"
 #include "processor/SafeFile.h"
+#include "processor/SystemFolders.h"
 
 #include <OrvBinaryData.h>
 
@@ -225,8 +226,23 @@ juce::PropertiesFile::Options PluginSettings::makeOptions()
     return options;
 }
 
+juce::File PluginSettings::defaultSettingsFile()
+{
+    const auto options = makeOptions();
+   #if JUCE_LINUX || JUCE_BSD
+    // The framework would read HOME itself, as raw bytes: the checked home folder is used instead,
+    // and without one there is no settings file.
+    const auto home = SystemFolders::home();
+    if (! home.has_value())
+        return {};
+    return home->getChildFile (options.folderName).getChildFile (applicationName + "." + options.filenameSuffix);
+   #else
+    return options.getDefaultFile();
+   #endif
+}
+
 PluginSettings::PluginSettings()
-    : settingsFile (makeOptions().getDefaultFile()),
+    : settingsFile (defaultSettingsFile()),
       // no file of its own, so the framework neither reads nor writes the settings file
       copy (juce::File(), makeOptions())
 {
@@ -306,19 +322,28 @@ juce::String PluginSettings::appendPresetsFolder (const juce::String& path)
 
 juce::String PluginSettings::getPresetDirectory()
 {
-    return getPresetDirectory (juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory());
+    const auto library = SystemFolders::ownLibrary();
+    return getPresetDirectory (library.has_value() ? library->getParentDirectory() : juce::File());
 }
 
 juce::String PluginSettings::getPresetDirectory (const juce::File& libraryFolder)
 {
-    const auto besideLibrary = appendPresetsFolder (withTrailingSeparator (libraryFolder.getFullPathName()) + applicationName);
-    if (juce::File (besideLibrary).exists())
-        return besideLibrary;
+    // a library folder that cannot be named has no preset folder beside it
+    if (libraryFolder != juce::File())
+    {
+        const auto besideLibrary = appendPresetsFolder (withTrailingSeparator (libraryFolder.getFullPathName())
+                                                        + applicationName);
+        if (juce::File (besideLibrary).exists())
+            return besideLibrary;
+    }
 
     const auto stored = getFile().getValue (ParamIds::presetDirectory);
     if (stored.isNotEmpty() && juce::File::isAbsolutePath (stored) && juce::File (stored).exists())
         return appendPresetsFolder (stored);
 
+    // without a home folder there is no settings folder, and no preset folder in it
+    if (settingsFile == juce::File())
+        return {};
     const auto settingsFolder = settingsFile.getParentDirectory();
     return appendPresetsFolder (withTrailingSeparator (settingsFolder.getFullPathName()) + applicationName);
 }
@@ -341,6 +366,8 @@ juce::Result PluginSettings::set (const juce::String& key, const juce::var& valu
 juce::Result PluginSettings::save()
 {
     const auto& file = settingsFile;
+    if (file == juce::File())
+        return juce::Result::fail ("the settings have no file: " + homeFolderProblem());
     if (const auto made = createFolder (file.getParentDirectory()); made.failed())
         return failure (file.getParentDirectory(), made.getErrorMessage());
 
@@ -403,6 +430,8 @@ juce::Result PluginSettings::writeFactoryPresets (const juce::XmlElement& bank, 
     const juce::File folder (getPresetDirectory());
     if (folder.exists())
         return juce::Result::ok();
+    if (folder == juce::File() || settingsFile == juce::File())
+        return juce::Result::fail ("the factory presets have no folder: " + homeFolderProblem());
 
     const bool gaveUpBefore = installWaitGaveUp.load();
     const SharedFileLock lock (settingsFile, "install", gaveUpBefore ? 0 : lockWaitMs);
@@ -446,6 +475,8 @@ juce::Result PluginSettings::writeFactoryPresets (const juce::XmlElement& bank, 
 
 bool PluginSettings::isInstallLockHeld() const
 {
+    if (settingsFile == juce::File())
+        return false;
    #if ! JUCE_WINDOWS
     // a lock file is made by the first instance that takes the lock: without one, nobody holds it
     if (! lockFileFor (settingsFile, "install").existsAsFile())
@@ -457,16 +488,21 @@ bool PluginSettings::isInstallLockHeld() const
 
 juce::String PluginSettings::homeFolderProblem()
 {
-    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
-    if (home == juce::File() || home.isDirectory())
+    juce::String whyNone;
+    const auto home = SystemFolders::home (&whyNone);
+    if (! home.has_value())
+        return whyNone;
+    if (home->isDirectory())
         return {};
-    return "the home folder " + home.getFullPathName() + (home.exists() ? " is not a folder" : " does not exist");
+    return "the home folder " + home->getFullPathName() + (home->exists() ? " is not a folder" : " does not exist");
 }
 
 juce::Result PluginSettings::createFolder (const juce::File& folder)
 {
+    // without a usable home nothing is created anywhere: a folder below it could not be named
+    const auto home = SystemFolders::home();
     if (const auto problem = homeFolderProblem();
-        problem.isNotEmpty() && folder.isAChildOf (juce::File::getSpecialLocation (juce::File::userHomeDirectory)))
+        problem.isNotEmpty() && ! folder.isDirectory() && (! home.has_value() || folder.isAChildOf (*home)))
         return juce::Result::fail (problem);
     return SafeFile::createFolder (folder);
 }

@@ -27,7 +27,8 @@ public:
     // is empty (the framework never touches the settings file): see getSettingsFile().
     juce::PropertiesFile& getFile();
 
-    // The settings file: ~/.config/Brenwick/ORV-Q-7.xml, or its place on Windows.
+    // The settings file: ~/.config/Brenwick/ORV-Q-7.xml, or its place on Windows; none without a
+    // usable home folder.
     const juce::File& getSettingsFile() const noexcept { return settingsFile; }
 
     // Sets a key in this instance's copy and saves it to the file at once, merged with the keys
@@ -75,12 +76,15 @@ public:
 
     // Creates the folder and any missing parents (SafeFile::createFolder), except below a home
     // folder that does not exist: a home that is missing, as a system account's often is, is
-    // treated as one that cannot be written, and is never created. The settings file, its locks
-    // and the preset folders are all made through this.
+    // treated as one that cannot be written, and is never created. Without a usable home folder
+    // (none set, or its name not UTF-8 text) no folder is created anywhere. The settings file,
+    // its locks and the preset folders are all made through this.
     static juce::Result createFolder (const juce::File& folder);
 
-    // Why the home folder cannot hold anything ("the home folder /x does not exist", or "... is
-    // not a folder"); empty when it is a folder or none is set.
+    // Why the home folder cannot hold anything ("the home folder /x does not exist", "... is not
+    // a folder", or that it has no usable name: none set, or not UTF-8 text); empty when it is a
+    // folder. Without a usable home there is no settings file and no preset folder in it: every
+    // save is refused with this reason and nothing is created.
     static juce::String homeFolderProblem();
 
     // The factory bank compiled into the plug-in, parsed; none if it does not parse.
@@ -90,6 +94,10 @@ public:
     static juce::String appendPresetsFolder (const juce::String& path);
 
     static juce::PropertiesFile::Options makeOptions();
+
+    // The settings file in the user's home (Linux) or application-data folder (Windows); none
+    // where the home folder has no usable name (SystemFolders::home()).
+    static juce::File defaultSettingsFile();
 
     // The largest settings file read and written. The keys in use take a few kilobytes at most.
     static constexpr juce::int64 maxFileBytes = 64 * 1024;

@@ -154,6 +154,11 @@ Folder walk (const juce::File& folder, const juce::String& pattern, int maxFolde
     return tree;
 }
 
+juce::File folderAt (const juce::String& path)
+{
+    return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+}
+
 juce::Array<juce::File> findSorted (const juce::File& folder, const juce::String& pattern)
 {
     juce::Array<juce::File> files;
@@ -164,6 +169,8 @@ juce::Array<juce::File> findSorted (const juce::File& folder, const juce::String
 
 juce::File findDefaultPreset (const juce::File& folder)
 {
+    if (folder == juce::File())
+        return {};
     // the default preset that "Save as Default Preset" writes, in the preset folder itself
     const auto own = folder.getChildFile (ParamIds::defaultPresetFile);
     if (isRegularFile (own))
@@ -214,7 +221,7 @@ void load (const juce::File& file, PresetSelectorInterface& selector)
 
 void collectPresetFiles (juce::Array<juce::File>& out, PresetSelectorInterface& selector)
 {
-    const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (selector.getPresetDirectory());
+    const auto folder = PresetFiles::folderAt (selector.getPresetDirectory());
     out = PresetFiles::findSorted (folder, juce::String ("*.") + ParamIds::presetExtension);
 }
 

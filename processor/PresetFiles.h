@@ -35,6 +35,12 @@ struct Folder
 Folder walk (const juce::File& folder, const juce::String& pattern,
              int maxFoldersRead = std::numeric_limits<int>::max());
 
+// The folder that a preset-folder path names (the preset folder, or one stored in the settings),
+// which is always absolute; none for an empty or a relative path. The working folder is never
+// asked: where the host's working folder is not named in UTF-8, asking the framework for it
+// overruns its heap.
+juce::File folderAt (const juce::String& path);
+
 // Every file of walk(), sorted by full path in natural order ignoring case ("Bass 2" before
 // "Bass 10").
 juce::Array<juce::File> findSorted (const juce::File& folder, const juce::String& pattern);

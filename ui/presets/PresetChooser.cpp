@@ -93,7 +93,7 @@ void PresetChooser::addPresetFolderToMenu (juce::PopupMenu& menu, juce::String& 
         return;
     if (! folderPath.endsWith (juce::File::getSeparatorString()))
         folderPath += juce::File::getSeparatorString();
-    const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (folderPath);
+    const auto folder = PresetFiles::folderAt (folderPath);
 
     // the walk that the preset list and stepping use too, so all list the same files
     addFolderToMenu (menu, PresetFiles::walk (folder, juce::String ("*.") + ParamIds::presetExtension,

@@ -1,4 +1,5 @@
 #include "ui/presets/PresetDialogs.h"
+#include "processor/SystemFolders.h"
 
 #include <algorithm>
 
@@ -36,11 +37,45 @@ void NativePresetDialogs::showAlert (const juce::MessageBoxOptions& options, std
     alert->enterModalState (true, juce::ModalCallbackFunction::create (std::move (closed)), false);
 }
 
-void NativePresetDialogs::launch (std::unique_ptr<juce::FileChooser> chooser, int flags, FileCallback callback)
+namespace
 {
+// Why no file dialog can be opened now; empty when one can. The framework's dialogs ask it for the
+// working folder, and its own file browser (used where the system has no dialog program) for the
+// home folder: the framework must not be asked for either when its name is not UTF-8 text.
+juce::String whyNoFileDialog()
+{
+    if (! SystemFolders::isWorkingFolderNamed())
+        return "the host's working folder is not named in UTF-8 text, so no file dialog can be opened";
+    juce::String whyNoHome;
+    if (! SystemFolders::home (&whyNoHome).has_value() && ! juce::FileChooser::isPlatformDialogAvailable())
+        return whyNoHome + ", so no file dialog can be opened";
+    return {};
+}
+
+// Where the dialog starts. The framework starts one whose file and folder are both missing in
+// the home folder; without a usable home it starts in the root folder instead.
+juce::File startOf (const juce::File& start)
+{
+    if (start.exists() || (start != juce::File() && start.getParentDirectory().exists())
+        || SystemFolders::home().has_value())
+        return start;
+    const auto root = juce::File::getSeparatorString();
+    return start.getFileName().isEmpty() ? juce::File (root) : juce::File (root + start.getFileName());
+}
+} // namespace
+
+void NativePresetDialogs::launch (const juce::String& title, const juce::File& start, const juce::String& pattern,
+                                  juce::Component* parent, int flags, FileCallback callback)
+{
+    if (const auto why = whyNoFileDialog(); why.isNotEmpty())
+    {
+        showError ("File dialog not opened", why);
+        callback (std::nullopt);
+        return;
+    }
     // The chooser is kept until the next request or this object's end: it must not be deleted
     // from inside its own callback.
-    current = std::move (chooser);
+    current = std::make_unique<juce::FileChooser> (title, startOf (start), pattern, true, false, parent);
     current->launchAsync (flags, [callback = std::move (callback)] (const juce::FileChooser& done)
     {
         const auto result = done.getResult();
@@ -55,15 +90,14 @@ void NativePresetDialogs::chooseFileToOpen (const juce::String& title, const juc
                                             const juce::String& pattern, juce::Component* parent,
                                             FileCallback callback)
 {
-    launch (std::make_unique<juce::FileChooser> (title, start, pattern, true, false, parent),
-            juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-            std::move (callback));
+    launch (title, start, pattern, parent,
+            juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles, std::move (callback));
 }
 
 void NativePresetDialogs::chooseFolder (const juce::String& title, const juce::File& start, juce::Component* parent,
                                         FileCallback callback)
 {
-    launch (std::make_unique<juce::FileChooser> (title, start, "*", true, false, parent),
+    launch (title, start, "*", parent,
             juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories,
             std::move (callback));
 }
@@ -71,7 +105,7 @@ void NativePresetDialogs::chooseFolder (const juce::String& title, const juce::F
 void NativePresetDialogs::chooseFileToSave (const juce::String& title, const juce::File& initialFile,
                                             const juce::String& pattern, SaveCallback callback)
 {
-    launch (std::make_unique<juce::FileChooser> (title, initialFile, pattern, true, false, nullptr),
+    launch (title, initialFile, pattern, nullptr,
             juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
             [callback = std::move (callback)] (std::optional<juce::File> file)
             {

@@ -68,7 +68,10 @@ public:
     void showError (const juce::String& title, const juce::String& message) override;
 
 private:
-    void launch (std::unique_ptr<juce::FileChooser> chooser, int flags, FileCallback callback);
+    // Opens the framework's file dialog, or where it cannot be opened safely (SystemFolders) says
+    // why in an alert and answers `callback` with no file.
+    void launch (const juce::String& title, const juce::File& start, const juce::String& pattern,
+                 juce::Component* parent, int flags, FileCallback callback);
     // Shows an alert window of this object, modal and asynchronous as the framework's own message
     // boxes are; once the user closes it, it is deleted and `onClosed` gets the result of the
     // button (1 for the first of two, 0 for the other or for a single button).

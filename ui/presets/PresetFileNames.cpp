@@ -1,5 +1,6 @@
 #include "ui/presets/PresetFileNames.h"
 #include "params/ParamIds.h"
+#include "processor/PresetFiles.h"
 
 namespace PresetFileNames
 {
@@ -25,7 +26,7 @@ juce::File initialSaveFile (const juce::String& folder, const juce::String& prog
     auto name = withoutSeparators (programName);
     if (name.trim().isEmpty())
         name = unnamedProgram; // not the hidden file ".pq7k"
-    return childOf (juce::File::getCurrentWorkingDirectory().getChildFile (folder), name + extension);
+    return childOf (PresetFiles::folderAt (folder), name + extension);
 }
 
 std::optional<juce::File> saveTarget (const juce::File& folder, const juce::String& typedName)

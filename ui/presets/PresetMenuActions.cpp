@@ -19,10 +19,9 @@ juce::String withTrailingSeparator (const juce::String& path)
     return path.endsWith (juce::File::getSeparatorString()) ? path : path + juce::File::getSeparatorString();
 }
 
-// The folder a path names; relative paths are taken from the working folder.
 juce::File fileAt (const juce::String& path)
 {
-    return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+    return PresetFiles::folderAt (path);
 }
 
 juce::String describe (const juce::File& file, const juce::String& reason)
@@ -173,7 +172,14 @@ void loadTuningWithDialog (OrvCore& processor, PresetDialogs& dialogs, juce::Com
 void saveDefaultPreset (OrvCore& processor, PresetDialogs& dialogs)
 {
     const auto document = processor.createStateXml ({});
-    const auto target = fileAt (processor.settings.getPresetDirectory()).getChildFile (ParamIds::defaultPresetFile);
+    const auto folder = fileAt (processor.settings.getPresetDirectory());
+    if (folder == juce::File())
+    {
+        // no preset folder at all: no usable home folder, and none beside the plug-in
+        dialogs.showError ("Default preset not saved", "there is no preset folder: " + PluginSettings::homeFolderProblem());
+        return;
+    }
+    const auto target = folder.getChildFile (ParamIds::defaultPresetFile);
     // the preset folder may have been removed since it was installed
     auto written = PluginSettings::createFolder (target.getParentDirectory());
     if (written.wasOk())

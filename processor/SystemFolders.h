@@ -1,0 +1,28 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+#include <optional>
+
+// The folders the plug-in takes from its surroundings: the user's home, the library it was loaded
+// from, the host's working folder. The framework reads these from the system (HOME, dladdr,
+// getcwd) and makes its strings from the raw bytes, which overruns its heap when they are not
+// UTF-8 (an old folder name in a legacy code page). So on Linux they are read here, checked with
+// Utf8Text first, and a name that is not UTF-8 counts as no name at all: the plug-in then runs as
+// without that folder. On Windows the system hands them over as UTF-16 text and the framework's
+// own calls are used.
+namespace SystemFolders
+{
+// The user's home folder: HOME, or where HOME is not set the user database's entry, as the
+// framework reads it. None when neither names an absolute folder in UTF-8 text; `whyNone`, when
+// given, then receives the reason ("the home folder's name (HOME) is not UTF-8 text").
+std::optional<juce::File> home (juce::String* whyNone = nullptr);
+
+// The file of the plug-in library that holds this code (through one link, as the framework
+// resolves it); none when its path is not UTF-8 text, or it is relative and the working folder
+// cannot be named.
+std::optional<juce::File> ownLibrary();
+
+// Whether the framework may ask for the working folder: its name is UTF-8 text (always on
+// Windows). Where it is not, asking would overrun the framework's heap.
+bool isWorkingFolderNamed();
+} // namespace SystemFolders

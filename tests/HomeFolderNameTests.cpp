@@ -1,0 +1,123 @@
+// A home folder whose name is not UTF-8 (HOME from an older system, in a legacy code page) is no
+// usable home: the plug-in loads and plays its built-in sound, writes and creates nothing, and
+// says why a save fails. Its name never reaches the framework, which would overrun its heap.
+
+#include <gtest/gtest.h>
+
+#include "NonUtf8Bytes.h"
+#include "PresetMenuTestSupport.h"
+#include "TestHome.h"
+#include "processor/OrvCore.h"
+#include "processor/SystemFolders.h"
+
+#include <cmath>
+
+using namespace orvtest;
+
+namespace
+{
+// The peak of the main output over a quarter of a second with middle C held.
+float peakOfANote (OrvCore& core)
+{
+    constexpr int block = 512;
+    core.setRateAndBufferSizeDetails (44100.0, block);
+    core.prepareToPlay (44100.0, block);
+    juce::AudioBuffer<float> buffer (juce::jmax (2, core.getTotalNumOutputChannels()), block);
+    float peak = 0.0f;
+    for (int i = 0; i < 22; ++i)
+    {
+        juce::MidiBuffer midi;
+        if (i == 0)
+            midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.8f), 0);
+        core.processBlock (buffer, midi);
+        peak = juce::jmax (peak, buffer.getMagnitude (0, 0, block));
+    }
+    core.releaseResources();
+    return peak;
+}
+
+// Every entry below `folder`, as names.
+juce::StringArray entriesBelow (const juce::File& folder)
+{
+    juce::StringArray names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator (
+             std::filesystem::path (folder.getFullPathName().toStdString())))
+        names.add (juce::String (entry.path().string()));
+    return names;
+}
+} // namespace
+
+TEST (HomeFolderName, AHomeNotNamedInUtf8IsNoHome)
+{
+    for (const auto& row : nonUtf8Rows())
+        for (const auto tail : nonUtf8Tails())
+        {
+            SCOPED_TRACE (row.what + ", " + std::to_string (tail) + " bytes after");
+            const auto base = useEmptyHome();
+            const auto home = base.getFullPathName().toStdString() + "/" + embedded (row, tail);
+            setenv ("HOME", home.c_str(), 1);
+            const auto reason = row.valid ? juce::String ("does not exist") : juce::String ("is not UTF-8 text");
+            {
+                OrvCore core;
+                EXPECT_EQ (core.getCurrentPresetPath(), "") << "the built-in initial sound";
+                EXPECT_EQ (core.getPresetDirectory().isEmpty(), ! row.valid);
+                EXPECT_GT (peakOfANote (core), 0.01f);
+                EXPECT_TRUE (PluginSettings::homeFolderProblem().contains (reason)) << PluginSettings::homeFolderProblem();
+
+                const auto saved = core.settings.setScale (1.5);
+                EXPECT_TRUE (saved.getErrorMessage().contains (reason)) << saved.getErrorMessage();
+                const auto bank = PluginSettings::loadFactoryBank();
+                ASSERT_NE (bank, nullptr);
+                const auto installed = core.settings.writeFactoryPresets (*bank, 100);
+                EXPECT_TRUE (installed.getErrorMessage().contains (reason)) << installed.getErrorMessage();
+                EXPECT_FALSE (core.settings.isInstallLockHeld());
+
+                juce::Component panel;
+                PresetChooser chooser { core, &panel, [] (int, int) {} };
+                auto dialogs = std::make_unique<StandInDialogs>();
+                auto* shown = dialogs.get();
+                chooser.setDialogs (std::move (dialogs));
+                chooser.handleMenuResult (PresetChooser::saveDefaultPresetId);
+                ASSERT_EQ (shown->errors.size(), 1u);
+                EXPECT_TRUE (shown->errors.front().message.contains (reason)) << shown->errors.front().message;
+            }
+            EXPECT_EQ (entriesBelow (base), juce::StringArray()) << "nothing written, no folder made";
+            if (HasFailure())
+                return;
+        }
+}
+
+TEST (HomeFolderName, ALaterRunWithASaneHomeInstallsAndLoadsTheDefault)
+{
+    const auto base = useEmptyHome();
+    const auto bad = base.getFullPathName().toStdString() + "/Voil\xe0";
+    setenv ("HOME", bad.c_str(), 1);
+    {
+        OrvCore core;
+        EXPECT_EQ (core.getCurrentPresetPath(), "");
+    }
+    const auto home = useEmptyHome();
+    OrvCore core;
+    EXPECT_TRUE (core.getCurrentPresetPath().endsWith ("Default.pq7k")) << core.getCurrentPresetPath();
+    EXPECT_TRUE (home.getChildFile (".config/Brenwick/ORV-Q-7/presets").isDirectory());
+    EXPECT_TRUE (core.settings.setScale (1.5).wasOk());
+}
+
+// Without HOME the user database names the home, as the framework reads it; a HOME that is empty
+// or relative names none (a relative one would be taken from the host's working folder).
+TEST (HomeFolderName, EmptyOrRelativeHomeIsNoHome)
+{
+    const auto base = useEmptyHome();
+    for (const char* value : { "", "relative/home", "~" })
+    {
+        setenv ("HOME", value, 1);
+        juce::String why;
+        EXPECT_FALSE (SystemFolders::home (&why).has_value()) << value;
+        EXPECT_TRUE (why.isNotEmpty()) << value;
+    }
+    unsetenv ("HOME");
+    juce::String why;
+    const auto fromDatabase = SystemFolders::home (&why);
+    EXPECT_TRUE (fromDatabase.has_value()) << why;
+    useEmptyHome();
+}
