@@ -1,0 +1,67 @@
+#!/bin/sh
+# The plug-in installed in a folder whose name is not UTF-8 (made on an older system) loads and
+# plays, also where that folder is the host's working folder. A preset folder beside it that
+# cannot be named is skipped, as an unreadable one is: the factory presets go to the home folder
+# instead. Where the name is UTF-8 ("À") the preset folder beside the plug-in is taken, as always.
+#   plugin_folder_names.sh vst2|vst3 <plug-in> <work folder> [<bare VST2 host check>]
+# The hosts: Debian ardour's scanner (which makes an instance; not for a sanitizer build, which
+# only a host built with the same sanitizers can load) and, for VST2, the project's bare host check.
+set -e
+kind="$1"; plugin="$2"; work="$3"; bare="$4"
+. "$(dirname "$0")/non_utf8_support.sh"
+rm -rf "$work"; mkdir -p "$work"
+
+library="$plugin"
+[ -d "$plugin" ] && library=$(find "$plugin" -type f -name '*.so' | head -n 1)
+scanner=""
+if ! nm -D "$library" | grep -q __asan_init; then
+  case "$kind" in
+    vst2) scanner=/usr/lib/ardour7/ardour-vst-scanner ;;
+    vst3) scanner=/usr/lib/ardour7/ardour-vst3-scanner ;;
+  esac
+  [ -x "$scanner" ] || { echo "missing $scanner (package ardour)"; exit 1; }
+fi
+[ -n "$scanner" ] || [ -n "$bare" ] || { echo "skipped: no host for this build"; exit 77; }
+
+# run_host <what> <home> <folder>: loads the copy in <folder> from there, as the working folder.
+run_host() {
+  log="$work/host.txt"
+  if [ -n "$scanner" ]; then
+    (cd "$3" && HOME="$2" XDG_CACHE_HOME="$2/cache" LD_LIBRARY_PATH=/usr/lib/ardour7 \
+       "$scanner" -f "$3/$(basename "$plugin")") > "$log" 2>&1 \
+      || { cat "$log"; echo "the scanner failed on the plug-in in a folder holding $1"; exit 1; }
+    grep -q 'name="ORV-Q-7"' "$2/cache/ardour7/vst/"* \
+      || { cat "$log"; echo "the scanner did not see the plug-in in a folder holding $1"; exit 1; }
+  fi
+  if [ -n "$bare" ]; then
+    (cd "$3" && HOME="$2" XDG_CACHE_HOME="$2/cache" "$bare" "$3/$(basename "$plugin")") > "$log" 2>&1 \
+      || { cat "$log"; echo "the bare host failed on the plug-in in a folder holding $1"; exit 1; }
+  fi
+  true
+}
+
+try_folder() {
+  valid="$1" bytes="$2" what="$3"
+  # a path may hold 4096 bytes in all: the long form leaves room for the bundle's own folders
+  for tail in 0 3500; do
+    rm -rf "$work/installed"
+    folder="$work/installed/$(printf "x${bytes}yyy")$(plain_folders "$tail")"
+    mkdir -p "$folder"
+    cp -R "$plugin" "$folder/" || { echo "cannot copy the plug-in ($what, $tail bytes after)"; exit 1; }
+    # beside the library itself: inside a bundle, beside its shared object
+    beside="$folder/${library#"$(dirname "$plugin")"/}"; beside="$(dirname "$beside")/ORV-Q-7/presets"
+    mkdir -p "$beside"
+    home="$work/installed/home"; mkdir -p "$home"
+    run_host "$what ($tail bytes after)" "$home" "$folder"
+    installed="$home/.config/Brenwick/ORV-Q-7/presets"
+    if [ "$valid" = yes ]; then
+      [ ! -e "$installed" ] || { echo "the preset folder beside the plug-in was not taken ($what)"; exit 1; }
+    else
+      [ -f "$installed/Default.pq7k" ] || { echo "no presets in the home folder ($what, $tail bytes after)"; exit 1; }
+    fi
+    [ -z "$(ls -A "$beside")" ] || { echo "the unnamed preset folder was written ($what)"; exit 1; }
+  done
+  echo "ok: the plug-in in a folder holding $what"
+}
+each_non_utf8_row try_folder
+echo "the plug-in loads from folders whose names are not UTF-8"
