@@ -227,3 +227,46 @@ TEST (TypedTexts, AnyTextGivesAValueInTheRange)
         }
     }
 }
+
+TEST (TypedTexts, Utf16TextsWithLoneSurrogatesReadSafely)
+{
+    // VST3 hosts hand typed texts over as zero-ended UTF-16, which the framework's adapter turns
+    // into a string as below before the parameter reads it. Lone surrogates (a cut pair, a pair in
+    // the wrong order) decode to characters of their own, counted and copied alike, so they read
+    // as texts that name no value: the parameter keeps its value, as with any other character
+    // that no value shows. Under the sanitizers this also shows nothing is read or written past
+    // the strings.
+    using Unit = juce::uint16;
+    const auto read = [] (const std::vector<Unit>& units)
+    { return juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (units.data()))); };
+    const std::vector<std::vector<Unit>> rows = {
+        { 0xd800 },                 // a lone high surrogate before the text
+        { 0xdc00 },                 // a lone low surrogate
+        { 0xdc00, 0xd800 },         // a pair in the wrong order
+        { 0xd800, 0xd800, 0xdfff }, // a high surrogate before a whole pair
+        { 0xdbff, 0xffff },         // a high surrogate before a character past the low ones
+        { 0xd83c, 0xdfb9 },         // a well-formed pair
+    };
+    OrvCore core;
+    auto* volume = core.params->getParameter (ParamIds::masterVolume);
+    ASSERT_NE (volume, nullptr);
+    volume->setValueNotifyingHost (0.25f);
+    for (const auto& row : rows)
+        for (const size_t tail : { (size_t) 0, (size_t) 4096 })
+            for (const bool atEnd : { false, true })
+            {
+                // "5" and the units, or the units after "5", then the tail of plain text
+                std::vector<Unit> text;
+                if (atEnd)
+                    text.push_back ('5');
+                text.insert (text.end(), row.begin(), row.end());
+                if (! atEnd)
+                    text.push_back ('5');
+                text.insert (text.end(), tail, (Unit) 'a');
+                text.push_back (0);
+                const auto typed = read (text);
+                EXPECT_EQ (volume->getValueForText (typed), 0.25f) << "names no value";
+                EXPECT_TRUE (typed.endsWith (juce::String::repeatedString ("a", (int) tail)));
+            }
+    EXPECT_FLOAT_EQ (volume->getValueForText (read ({ '5', 0 })), 0.5f);
+}
