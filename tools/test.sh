@@ -50,7 +50,7 @@ stage_done "the Windows tests"
 echo "== Unit tests and editor windows under AddressSanitizer and UndefinedBehaviorSanitizer"
 # One clang build serves these tests and the fuzzer of stage 5.
 ./tools/sanitizer-build.sh build-asan orv_tests orv_stress_tests orv_x11_tests orvhost OrvQ7_VST3 OrvQ7_VST \
-    orv_state_fuzz
+    orv_vst2_library_check orv_state_fuzz
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     in_tmp_home ctest -j "$JOBS" -L '^(unit|x11)$' --output-on-failure)
 stage_done "the sanitizer stage"

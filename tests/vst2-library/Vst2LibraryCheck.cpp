@@ -3,12 +3,16 @@
 // flags of its six outputs, its answers to the opcodes fst has only placeholders for, that a
 // host's bypass reaches it, and that values typed as text read as the parameters show them. The
 // values are written out here as numbers, so that a wrong value in the compat layer cannot agree
-// with itself.
+// with itself. Typed texts in bytes that are not UTF-8 (the table in non-utf8-bytes.txt, as a
+// Windows host hands over its code page's text) must name no value, through every entry point the
+// library exports.
 //
-//   orv_vst2_library_check <library>
+//   orv_vst2_library_check <library> [<folder of non-utf8-bytes.txt>]
 //
-// Prints every check; exit status 0 when all pass, 1 when one fails, 2 when the library does not
-// load. The plug-in installs its presets on first use: run it with HOME in a folder of its own.
+// The table is read from the tests' source folder unless another folder is named. Prints every
+// check; exit status 0 when all pass, 1 when one fails, 2 when the library does not load or the
+// table cannot be read. The plug-in installs its presets on first use: run it with HOME in a
+// folder of its own.
 #define FST_DONT_DEPRECATE_UNKNOWN 1
 #include <pluginterfaces/fst/aeffectx.h>
 
@@ -27,6 +31,15 @@
 #else
 #include <dlfcn.h>
 #endif
+
+// The table's folder: the tests' source folder, or the one named on the command line (the Windows
+// build runs under wine, where the source folder goes by another name).
+namespace
+{
+std::string tableFolder = ORV_CHECK_TABLE_DIR;
+} // namespace
+#define ORV_TEST_SOURCE_DIR tableFolder
+#include "NonUtf8Bytes.h"
 
 namespace
 {
@@ -80,17 +93,34 @@ VstIntPtr VSTCALLBACK hostCallback (AEffect*, int opcode, int, VstIntPtr, void* 
 
 using PluginMain = AEffect* (*) (audioMasterCallback);
 
-PluginMain findPluginMain (const char* path)
+// The library's entry points; none where it does not load or lacks them.
+struct EntryPoints
 {
+    PluginMain vstPluginMain = nullptr;
+    PluginMain legacyMain = nullptr; // "main", which Linux hosts may call instead
+};
+
+EntryPoints loadLibrary (const char* path)
+{
+    EntryPoints library;
 #ifdef _WIN32
-    auto* module = LoadLibraryA (path);
-    return module != nullptr ? (PluginMain) (void*) GetProcAddress (module, "VSTPluginMain") : nullptr;
+    if (auto* module = LoadLibraryA (path))
+    {
+        library.vstPluginMain = (PluginMain) (void*) GetProcAddress (module, "VSTPluginMain");
+        library.legacyMain = (PluginMain) (void*) GetProcAddress (module, "main");
+    }
 #else
-    auto* handle = dlopen (path, RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr)
+    if (auto* handle = dlopen (path, RTLD_NOW | RTLD_LOCAL))
+    {
+        library.vstPluginMain = (PluginMain) dlsym (handle, "VSTPluginMain");
+        library.legacyMain = (PluginMain) dlsym (handle, "main");
+    }
+    else
+    {
         std::printf ("%s\n", dlerror());
-    return handle != nullptr ? (PluginMain) dlsym (handle, "VSTPluginMain") : nullptr;
+    }
 #endif
+    return library;
 }
 
 VstIntPtr dispatch (AEffect* effect, int opcode, int index = 0, VstIntPtr value = 0, void* ptr = nullptr)
@@ -157,22 +187,132 @@ float playNote (AEffect* effect)
     renderPeak (effect, 4);
     return peak;
 }
+
+// A value typed into the host's value box is read as the parameter shows its values, and the
+// host reads back the text typed. The host indices are those of the plug-in's parameter list.
+void checkTypedTexts (AEffect* effect, const std::string& entry)
+{
+    struct Typed
+    {
+        int index;
+        const char* typed;
+        const char* shows;
+        float value;
+    };
+    const Typed typedValues[] = {
+        { 0, "5", "5.00", 0.5f },                    // master volume
+        { 0, "abc", "5.00", 0.5f },                  // names no value: kept
+        { 1, "-25 cents", "-25.0 Cents", 0.375f },   // master tune
+        { 2, "-2", "-2 Octave", 0.25f },             // master octave
+        { 3, "1", "1", 0.0f },                       // number of voices
+        { 4, "whole", "WHOLE", 1.0f },               // key mode
+        { 7, "ON", "ON", 1.0f },                     // hold upper
+    };
+    for (const auto& t : typedValues)
+    {
+        std::string typed (t.typed);
+        const auto answered = dispatch (effect, effString2Parameter, t.index, 0, typed.data());
+        char shown[64] = {};
+        dispatch (effect, effGetParamDisplay, t.index, 0, shown);
+        const float value = effect->getParameter (effect, t.index);
+        check (answered == 1 && std::string (shown) == t.shows && std::abs (value - t.value) < 1.0e-6f,
+               entry + ": parameter " + std::to_string (t.index) + " typed \"" + t.typed + "\" shows \"" + shown
+                   + "\" at " + std::to_string (value) + " (expected \"" + t.shows + "\" at " + std::to_string (t.value)
+                   + ")");
+    }
+}
+
+std::string hexBytes (const std::string& bytes)
+{
+    std::string hex;
+    for (unsigned char c : bytes)
+    {
+        char digits[4];
+        std::snprintf (digits, sizeof (digits), "%s%02x", hex.empty() ? "" : " ", c);
+        hex += digits;
+    }
+    return hex;
+}
+
+// Every row of the byte table, typed between plain text into Master Volume, names no value: the
+// parameter keeps its value exactly, and the host gets the answer "abc" gets. Malformed bytes made
+// the framework's adapter copy past the string it allocated; the one well-formed row ("x", "A"
+// with a grave accent, "yyy") is no number either. A null text keeps the value too, and a number
+// typed after the rows still sets it.
+void checkTextsInOtherEncodings (AEffect* effect, const std::string& entry,
+                                 const std::vector<orvtest::NonUtf8Row>& rows)
+{
+    constexpr int masterVolume = 0;
+    effect->setParameter (effect, masterVolume, 0.25f);
+    const float kept = effect->getParameter (effect, masterVolume);
+    std::string abc ("abc");
+    const auto abcAnswer = dispatch (effect, effString2Parameter, masterVolume, 0, abc.data());
+    const auto keeps = [&] (void* text, const std::string& what)
+    {
+        const auto answered = dispatch (effect, effString2Parameter, masterVolume, 0, text);
+        const float value = effect->getParameter (effect, masterVolume);
+        check (answered == abcAnswer && value == kept,
+               entry + ": " + what + " answers " + std::to_string ((long long) answered)
+                   + " (\"abc\": " + std::to_string ((long long) abcAnswer) + "), master volume at "
+                   + std::to_string (value) + " (kept: " + std::to_string (kept) + ")");
+    };
+    for (const auto& row : rows)
+        for (const auto tail : orvtest::nonUtf8Tails())
+        {
+            auto text = orvtest::embedded (row, tail);
+            keeps (text.data(), std::string (row.valid ? "well-formed" : "malformed") + " bytes " + hexBytes (row.bytes)
+                                    + " (" + row.what + ") with " + std::to_string (tail) + " bytes after them");
+        }
+    keeps (nullptr, "no text");
+
+    std::string seven ("7");
+    dispatch (effect, effString2Parameter, masterVolume, 0, seven.data());
+    const float value = effect->getParameter (effect, masterVolume);
+    check (std::abs (value - 0.7f) < 1.0e-6f,
+           entry + ": \"7\" typed after them sets master volume to " + std::to_string (value) + " (expected 0.7)");
+}
+
+// A second plug-in through another entry point: it must give the plug-in behind the same dispatcher
+// as VSTPluginMain, with the same reading of typed texts.
+void checkEntry (PluginMain entry, const std::string& name, AEffectDispatcherProc dispatcher,
+                 const std::vector<orvtest::NonUtf8Row>& rows)
+{
+    auto* effect = entry (hostCallback);
+    if (effect == nullptr || effect->magic != kEffectMagic)
+    {
+        check (false, name + " gives a plug-in");
+        return;
+    }
+    check (effect->dispatcher == dispatcher, name + " gives the plug-in behind VSTPluginMain's dispatcher");
+    dispatch (effect, effOpen);
+    checkTypedTexts (effect, name);
+    checkTextsInOtherEncodings (effect, name, rows);
+    dispatch (effect, effClose);
+}
 } // namespace
 
 int main (int argc, char* argv[])
 {
-    if (argc != 2)
+    if (argc != 2 && argc != 3)
     {
-        std::printf ("usage: orv_vst2_library_check <library>\n");
+        std::printf ("usage: orv_vst2_library_check <library> [<folder of non-utf8-bytes.txt>]\n");
         return 2;
     }
-    const auto pluginMain = findPluginMain (argv[1]);
-    if (pluginMain == nullptr)
+    if (argc == 3)
+        tableFolder = argv[2];
+    const auto rows = orvtest::nonUtf8Rows();
+    if (rows.empty())
+    {
+        std::printf ("no byte sequences read from %s/non-utf8-bytes.txt\n", tableFolder.c_str());
+        return 2;
+    }
+    const auto library = loadLibrary (argv[1]);
+    if (library.vstPluginMain == nullptr)
     {
         std::printf ("cannot load %s or find its VSTPluginMain\n", argv[1]);
         return 2;
     }
-    auto* effect = pluginMain (hostCallback);
+    auto* effect = library.vstPluginMain (hostCallback);
     if (effect == nullptr || effect->magic != kEffectMagic)
     {
         std::printf ("VSTPluginMain gave no plug-in\n");
@@ -245,37 +385,19 @@ int main (int argc, char* argv[])
     check (after > 0.01f, "bypass off, a note sounds again (peak " + std::to_string (after) + ")");
     dispatch (effect, effMainsChanged, 0, 0);
 
-    // A value typed into the host's value box is read as the parameter shows its values, and the
-    // host reads back the text typed. The host indices are those of the plug-in's parameter list.
-    struct Typed
-    {
-        int index;
-        const char* typed;
-        const char* shows;
-        float value;
-    };
-    const Typed typedValues[] = {
-        { 0, "5", "5.00", 0.5f },                    // master volume
-        { 0, "abc", "5.00", 0.5f },                  // names no value: kept
-        { 1, "-25 cents", "-25.0 Cents", 0.375f },   // master tune
-        { 2, "-2", "-2 Octave", 0.25f },             // master octave
-        { 3, "1", "1", 0.0f },                       // number of voices
-        { 4, "whole", "WHOLE", 1.0f },               // key mode
-        { 7, "ON", "ON", 1.0f },                     // hold upper
-    };
-    for (const auto& t : typedValues)
-    {
-        std::string typed (t.typed);
-        const auto answered = dispatch (effect, effString2Parameter, t.index, 0, typed.data());
-        char shown[64] = {};
-        dispatch (effect, effGetParamDisplay, t.index, 0, shown);
-        const float value = effect->getParameter (effect, t.index);
-        check (answered == 1 && std::string (shown) == t.shows && std::abs (value - t.value) < 1.0e-6f,
-               "parameter " + std::to_string (t.index) + " typed \"" + t.typed + "\" shows \"" + shown + "\" at "
-                   + std::to_string (value) + " (expected \"" + t.shows + "\" at " + std::to_string (t.value) + ")");
-    }
-
+    checkTypedTexts (effect, "VSTPluginMain");
+    checkTextsInOtherEncodings (effect, "VSTPluginMain", rows);
+    const auto dispatcher = effect->dispatcher;
     dispatch (effect, effClose);
+
+    // Linux hosts may enter through the legacy "main" instead (64-bit Windows hosts know only
+    // VSTPluginMain).
+#ifndef _WIN32
+    check (library.legacyMain != nullptr, "the legacy entry point \"main\" is exported");
+#endif
+    if (library.legacyMain != nullptr)
+        checkEntry (library.legacyMain, "main", dispatcher, rows);
+
     // Whatever the library told the host used the interface's values, none of fst's placeholders.
     std::lock_guard<std::mutex> lock (hostOpcodesLock);
     for (int opcode : hostOpcodes)
