@@ -44,3 +44,45 @@ wait_for_temporary() {
   done
   return 1
 }
+
+# The rows of a table of byte sequences (non-utf8-bytes.txt) as "<yes|no> <hex byte>...", one a
+# line: whether the sequence is UTF-8 text, and its bytes.
+non_utf8_rows() {
+  grep -v -e '^#' -e '^[[:space:]]*$' "$1" | while read -r valid rest; do
+    line="$valid"
+    for word in $rest; do
+      case "$word" in [0-9a-f][0-9a-f]) line="$line $word" ;; *) break ;; esac
+    done
+    echo "$line"
+  done
+}
+
+# bytes_of <hex byte>...: the bytes themselves.
+# shellcheck disable=SC2059 # the byte's octal escape is the format
+bytes_of() { for hex in "$@"; do printf "\\$(printf '%03o' "0x$hex")"; done; }
+
+# escaped <text>: the text as the tool shows an argument that is not text in a message: printable
+# ASCII as it is, every other byte as "\xNN".
+escaped() {
+  printf %s "$1" | od -A n -v -t u1 \
+    | awk '{ for (i = 1; i <= NF; i++) printf ($i >= 32 && $i < 127 ? "%c" : "\\x%02x"), $i + 0 } END { print "" }'
+}
+
+# a_times <count>: that many "a", the plain text the byte sequences are tried before.
+a_times() { printf "%$1s" '' | tr ' ' a; }
+
+# run_expecting <status> <output file> <command> [<argument>...]: runs the command with its output
+# and error output in the file and prints them (runs of 64 or more "a" shortened, so that 4 KB
+# texts stay readable); fails unless the command ended with the status.
+run_expecting() {
+  expected="$1"; output="$2"; shift 2
+  status=0
+  "$@" < /dev/null > "$output" 2>&1 || status=$?
+  sed 's/a\{64,\}/a...a/g' "$output"
+  [ "$status" -eq "$expected" ] || { echo "exit status $status, not $expected"; exit 1; }
+}
+
+# said <output file> <text>: fails unless the file holds exactly that one line.
+said() {
+  [ "$(cat "$1")" = "$2" ] || { echo "expected exactly: $2" | sed 's/a\{64,\}/a...a/g'; exit 1; }
+}

@@ -18,6 +18,7 @@
 #include "Vst2Identity.h"
 #include "DisplayAccess.h"
 #include "WindowCascade.h"
+#include "WorkingFolder.h"
 
 namespace
 {
@@ -271,7 +272,7 @@ bool closeWindows (std::vector<std::unique_ptr<EditorWindow>>& windows, const st
 // The path of instance k's picture: the given one for the first, "-k" before the extension after.
 juce::File screenshotFile (const juce::String& path, int instanceNumber)
 {
-    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (path);
+    const auto file = WorkingFolder::resolve (path);
     if (instanceNumber == 1)
         return file;
     return file.getSiblingFile (file.getFileNameWithoutExtension() + "-" + juce::String (instanceNumber)
@@ -335,7 +336,7 @@ void keepShowing (const std::vector<std::unique_ptr<EditorWindow>>& windows, con
                   double secondsLeft, bool refreshPictures)
 {
     const juce::File trigger = options.waitForFile.isNotEmpty()
-                                   ? juce::File::getCurrentWorkingDirectory().getChildFile (options.waitForFile)
+                                   ? WorkingFolder::resolve (options.waitForFile)
                                    : juce::File();
     refreshPictures = refreshPictures && options.screenshotPath.isNotEmpty() && options.screenshotEvery > 0.0;
     const auto start = juce::Time::getMillisecondCounterHiRes();
@@ -545,14 +546,21 @@ int runEditor (const juce::StringArray& args)
         printEditorUsage (std::cerr);
         return 2;
     }
+    if (const auto refusal = WorkingFolder::relativePathRefusal ({ { "the plug-in path", options.pluginPath },
+                                                                   { "--screenshot", options.screenshotPath },
+                                                                   { "--wait-for-file", options.waitForFile } });
+        refusal.isNotEmpty())
+    {
+        std::cerr << "orvhost editor: " << refusal << "\n";
+        return 2;
+    }
     // Every picture's file is checked before any work: a folder, pipe or device there, or the
     // plug-in's own files, are refused.
     if (options.screenshotPath.isNotEmpty())
         for (int k = 1; k <= options.instances; ++k)
             if (const auto refusal = outputRefusal ("--screenshot", options.screenshotPath,
                                                     screenshotFile (options.screenshotPath, k),
-                                                    { { "the plug-in", juce::File::getCurrentWorkingDirectory()
-                                                                           .getChildFile (options.pluginPath) } });
+                                                    { { "the plug-in", WorkingFolder::resolve (options.pluginPath) } });
                 refusal.isNotEmpty())
             {
                 std::cerr << "orvhost editor: " << refusal << "\n";

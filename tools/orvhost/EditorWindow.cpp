@@ -1,4 +1,5 @@
 #include "EditorWindow.h"
+#include "processor/SystemFolders.h"
 
 std::unique_ptr<EditorWindow> EditorWindow::open (juce::AudioPluginInstance& instance, const juce::String& title,
                                                   juce::String& error)
@@ -6,7 +7,10 @@ std::unique_ptr<EditorWindow> EditorWindow::open (juce::AudioPluginInstance& ins
     std::unique_ptr<juce::AudioProcessorEditor> editor (instance.createEditorIfNeeded());
     if (editor == nullptr)
     {
-        error = "the plug-in returned no editor";
+        // The plug-in offers none where the system's font folders cannot be named (in this
+        // process it reads the same surroundings as the tool).
+        const auto why = SystemFolders::whyFontsCannotBeListed();
+        error = "the plug-in returned no editor" + (why.isNotEmpty() ? " (" + why + ")" : juce::String());
         return {};
     }
     return std::unique_ptr<EditorWindow> (new EditorWindow (instance, std::move (editor), title));

@@ -1,6 +1,7 @@
 #include "HostSession.h"
 #include "PathKind.h"
 #include "Vst2Identity.h"
+#include "WorkingFolder.h"
 
 namespace
 {
@@ -42,7 +43,7 @@ HostSession::~HostSession()
 
 bool HostSession::load (const juce::String& path, double sampleRate, int blockSize, juce::String& error)
 {
-    auto file = juce::File::getCurrentWorkingDirectory().getChildFile (path);
+    auto file = WorkingFolder::resolve (path);
     // A plug-in is a bundle folder or a library file: reading anything else (a pipe with no
     // writer, a device) could wait for ever or never end.
     std::error_code reason;

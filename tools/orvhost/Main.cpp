@@ -12,15 +12,21 @@
 // a folder or one of the run's inputs are refused before any work (OutputFile.h). Stopped by
 // SIGINT, SIGTERM or SIGHUP, the tool removes the temporary file of an output it was writing,
 // says so and exits with 128 + the signal's number (Interruption.h).
+//
+// An argument that is not text (on Linux, bytes that are not UTF-8) is refused with status 2
+// before any work (CommandLine.h). Where the working folder's name is not UTF-8 text, absolute
+// paths work and relative ones are refused with status 2 (WorkingFolder.h).
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <iostream>
 
+#include "CommandLine.h"
 #include "EditorCommand.h"
 #include "HostSession.h"
 #include "Interruption.h"
 #include "Render.h"
 #include "StateRoundTrip.h"
+#include "WorkingFolder.h"
 
 namespace
 {
@@ -40,6 +46,12 @@ int runInfo (const juce::StringArray& args)
         printUsage();
         return 2;
     }
+    if (const auto refusal = WorkingFolder::relativePathRefusal ({ { "the plug-in path", args[0] } });
+        refusal.isNotEmpty())
+    {
+        std::cerr << "orvhost info: " << refusal << "\n";
+        return 2;
+    }
     HostSession session;
     juce::String error;
     if (! session.load (args[0], 44100.0, 512, error))
@@ -54,11 +66,16 @@ int runInfo (const juce::StringArray& args)
 
 int main (int argc, char* argv[])
 {
-    juce::ScopedJuceInitialiser_GUI juceInit;
-    juce::StringArray args;
-    for (int i = 1; i < argc; ++i)
-        args.add (juce::String::fromUTF8 (argv[i]));
+    // Both before the framework is asked anything: it makes strings of the tool's own path and of
+    // the working folder without checking them.
+    auto arguments = CommandLine::read (argc, argv, std::cerr);
+    if (! arguments.has_value())
+        return 2;
+    if (! WorkingFolder::settle (std::cerr))
+        return 1;
 
+    juce::ScopedJuceInitialiser_GUI juceInit;
+    auto& args = *arguments;
     if (args.isEmpty())
     {
         printUsage();

@@ -16,6 +16,7 @@
 #include "PathKind.h"
 #include "PluginStateBlock.h"
 #include "QuietStretch.h"
+#include "WorkingFolder.h"
 #include "params/ProgramXml.h"
 #include "processor/PluginSettings.h"
 #include "processor/PresetFiles.h"
@@ -32,6 +33,7 @@ struct RenderOptions
     int blockSize = 256;
     double seconds = 0.0; // 0: until the output has died away after the MIDI's end
     juce::String outPath = "out.wav";
+    bool outGiven = false; // --out named the output (else outPath is the default)
     int channels = 2;
     bool floatOutput = false; // 32-bit float samples instead of 24-bit integers
 };
@@ -82,7 +84,10 @@ bool parseOptions (const juce::StringArray& args, RenderOptions& options, juce::
         else if (name == "--preset")
             options.presetPath = value;
         else if (name == "--out")
+        {
             options.outPath = value;
+            options.outGiven = true;
+        }
         else if (name == "--rate")
         {
             // Whole rates only: a WAV header holds the rate as a whole number.
@@ -247,7 +252,7 @@ bool loadMidi (const RenderOptions& options, juce::MidiMessageSequence& sequence
         sequence = MidiPhrase::builtIn();
         return true;
     }
-    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (options.midiPath);
+    const auto file = WorkingFolder::resolve (options.midiPath);
     if (! MidiPhrase::readFile (file, sequence, error))
         return false;
     // A long gap between two events, a slow tempo at a coarse division: a file that would play for
@@ -299,7 +304,7 @@ bool readPresetFile (const juce::File& file, const juce::String& option, juce::M
 
 bool loadPresetBlock (const juce::String& path, juce::MemoryBlock& block, juce::String& error)
 {
-    return readPresetFile (juce::File::getCurrentWorkingDirectory().getChildFile (path), "--preset", block, error);
+    return readPresetFile (WorkingFolder::resolve (path), "--preset", block, error);
 }
 
 // The folder that holds the plug-in's library: a VST2 library's own folder, or the one inside a
@@ -433,16 +438,25 @@ int runRender (const juce::StringArray& args)
         printRenderUsage (std::cerr);
         return 2;
     }
+    if (const auto refusal = WorkingFolder::relativePathRefusal ({
+            { "the plug-in path", options.pluginPath },
+            { "--midi", options.midiPath },
+            { "--preset", options.presetPath },
+            { options.outGiven ? "--out" : "the default output (no --out given)", options.outPath } });
+        refusal.isNotEmpty())
+    {
+        std::cerr << "orvhost render: " << refusal << "\n";
+        return 2;
+    }
 
     // The finished file is renamed over the target: anything there but a regular file, and any
     // of the files the render reads, is refused before the render, not after it.
-    const auto cwd = juce::File::getCurrentWorkingDirectory();
-    const auto outFile = cwd.getChildFile (options.outPath);
-    std::vector<RunInput> inputs { { "the plug-in", cwd.getChildFile (options.pluginPath) } };
+    const auto outFile = WorkingFolder::resolve (options.outPath);
+    std::vector<RunInput> inputs { { "the plug-in", WorkingFolder::resolve (options.pluginPath) } };
     if (options.midiPath.isNotEmpty())
-        inputs.push_back ({ "--midi", cwd.getChildFile (options.midiPath) });
+        inputs.push_back ({ "--midi", WorkingFolder::resolve (options.midiPath) });
     if (options.presetPath.isNotEmpty())
-        inputs.push_back ({ "--preset", cwd.getChildFile (options.presetPath) });
+        inputs.push_back ({ "--preset", WorkingFolder::resolve (options.presetPath) });
     if (const auto refusal = outputRefusal ("--out", options.outPath, outFile, inputs); refusal.isNotEmpty())
     {
         std::cerr << "orvhost render: " << refusal << "\n";
@@ -468,7 +482,7 @@ int runRender (const juce::StringArray& args)
     }
     auto& instance = *session.getInstance();
     const auto withoutDefault = options.presetPath.isEmpty()
-                                    ? whyStartedWithoutPreset (instance, cwd.getChildFile (options.pluginPath))
+                                    ? whyStartedWithoutPreset (instance, WorkingFolder::resolve (options.pluginPath))
                                     : juce::String();
     juce::MemoryBlock presetBlock;
     if ((options.presetPath.isNotEmpty() && ! loadPresetBlock (options.presetPath, presetBlock, error))

@@ -3,6 +3,7 @@
 #include "OutputFile.h"
 #include "PathKind.h"
 #include "PluginStateBlock.h"
+#include "WorkingFolder.h"
 
 #include <cmath>
 #include <iostream>
@@ -122,12 +123,18 @@ int runStateRoundTrip (const juce::StringArray& args)
         printStateRoundTripUsage (std::cerr);
         return 2;
     }
+    if (const auto refusal = WorkingFolder::relativePathRefusal (
+            { { "the plug-in path", path }, { "--save", savePath }, { "--load", loadPath } });
+        refusal.isNotEmpty())
+    {
+        std::cerr << "orvhost state-roundtrip: " << refusal << "\n";
+        return 2;
+    }
 
     // Checked before any work: the file to load must be one that can be read to its end, and the
     // file to save must be a regular file (or none yet) and none of the files the run reads.
-    const auto cwd = juce::File::getCurrentWorkingDirectory();
-    const auto saveFile = savePath.isNotEmpty() ? cwd.getChildFile (savePath) : juce::File();
-    const auto loadFile = loadPath.isNotEmpty() ? cwd.getChildFile (loadPath) : juce::File();
+    const auto saveFile = savePath.isNotEmpty() ? WorkingFolder::resolve (savePath) : juce::File();
+    const auto loadFile = loadPath.isNotEmpty() ? WorkingFolder::resolve (loadPath) : juce::File();
     juce::String error;
     juce::MemoryBlock loaded;
     if (loadPath.isNotEmpty() && ! readStateFile (loadFile, loaded, error))
@@ -137,7 +144,7 @@ int runStateRoundTrip (const juce::StringArray& args)
     }
     if (savePath.isNotEmpty())
         error = outputRefusal ("--save", savePath, saveFile,
-                               { { "the plug-in", cwd.getChildFile (path) }, { "--load", loadFile } });
+                               { { "the plug-in", WorkingFolder::resolve (path) }, { "--load", loadFile } });
     if (error.isNotEmpty())
     {
         std::cerr << "orvhost state-roundtrip: " << error << "\n";

@@ -1,0 +1,24 @@
+#!/bin/sh
+# The Windows host tool reads its arguments as the system's wide text, so that any name Windows
+# allows arrives whole: renders to "Voilà.wav", to a name with more letters after the "à", and to
+# one in letters that no ANSI code page holds together write files of exactly those names. Read in
+# the ANSI code page, such arguments were cut at the "à" (or their letters became "?").
+#   host_tool_wide_arguments.sh <work folder>
+set -e
+. "$(dirname "$0")/wine-env.sh"
+work="$1"
+rm -rf "$work"; mkdir -p "$work/out"
+# The shell hands wine the names as UTF-8, which it reads in the locale's character set.
+export LC_ALL=C.UTF-8
+
+long="Voilà$(printf '%120s' '' | tr ' ' e)ncore.wav"
+for name in "Voilà.wav" "$long" "Ωμέγα, 日本語 à là.wav"; do
+  run_win "$work/render.txt" "$ORV_WIN_HOST" render "$(winpath "$ORV_WIN_VST3")" --seconds 1 \
+      --out "$(winpath "$work/out/$name")" || fail_with "$work/render.txt" "orvhost render to $name"
+  cat "$work/render.txt" "$work/render.txt.err"
+  written=$(ls -A "$work/out")
+  [ "$written" = "$name" ] || fail "the render to \"$name\" wrote \"$written\""
+  [ -s "$work/out/$name" ] || fail "\"$name\" is empty"
+  rm "$work/out/$name"
+done
+echo "renders to names beyond the ANSI code page wrote files of exactly those names"
