@@ -6,6 +6,7 @@
 #include "engine/MidiOutputBuffer.h"
 #include "engine/OrvMpeProcessor.h"
 #include "engine/SynthEngine.h"
+#include "processor/SystemFolders.h"
 
 juce::AudioProcessor::BusesProperties OrvCore::makeBuses()
 {
@@ -112,7 +113,10 @@ double OrvCore::getTailLengthSeconds() const { return 0.0; }
 bool OrvCore::acceptsMidi() const { return true; }
 bool OrvCore::producesMidi() const { return true; }
 bool OrvCore::supportsMPE() const { return true; }
-bool OrvCore::hasEditor() const { return true; }
+// The editor's text needs the framework's list of the system's fonts, which it builds from names
+// that must be UTF-8 text (SystemFolders); where they are not, no editor is offered and the host
+// shows its own controls for the parameters.
+bool OrvCore::hasEditor() const { return SystemFolders::whyFontsCannotBeListed().isEmpty(); }
 int OrvCore::getNumPrograms() { return 1; }
 int OrvCore::getCurrentProgram() { return 0; }
 void OrvCore::setCurrentProgram (int) {}

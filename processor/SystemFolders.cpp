@@ -2,8 +2,10 @@
 #include "params/Utf8Text.h"
 
 #if ! JUCE_WINDOWS
+ #include <atomic>
  #include <cerrno>
  #include <cstdlib>
+ #include <cstring>
  #include <dlfcn.h>
  #include <filesystem>
  #include <pwd.h>
@@ -25,21 +27,34 @@ std::optional<juce::File> ownLibrary()
     return juce::File::getSpecialLocation (juce::File::currentExecutableFile);
 }
 
+std::optional<juce::File> workingFolder (juce::String*)
+{
+    return juce::File::getCurrentWorkingDirectory();
+}
+
 bool isWorkingFolderNamed()
 {
     return true;
 }
+
+juce::String whyFontsCannotBeListed()
+{
+    return {};
+}
 #else
 namespace
 {
-// The working folder's bytes; none when it cannot be read (removed, say).
-std::optional<std::string> workingFolderBytes()
+// The working folder's bytes; none when it cannot be read (removed, say), with errno in `error`.
+std::optional<std::string> workingFolderBytes (int& error)
 {
     std::vector<char> buffer (1024);
     while (::getcwd (buffer.data(), buffer.size()) == nullptr)
     {
         if (errno != ERANGE || buffer.size() > (1u << 20))
+        {
+            error = errno;
             return std::nullopt;
+        }
         buffer.resize (buffer.size() * 2);
     }
     return std::string (buffer.data());
@@ -47,6 +62,92 @@ std::optional<std::string> workingFolderBytes()
 
 // The function whose address names this library.
 void marker() {}
+
+// The home folder's bytes as the framework reads them: HOME, else the user database's entry.
+const char* homeBytes()
+{
+    if (const char* home = std::getenv ("HOME"))
+        return home;
+    const auto* entry = ::getpwuid (::getuid());
+    return entry != nullptr ? entry->pw_dir : nullptr;
+}
+
+bool isUtf8 (const char* bytes)
+{
+    return bytes == nullptr || Utf8Text::read (bytes).has_value();
+}
+
+// The font folders as the framework finds them (JUCE_FONT_PATH, else the <dir> entries of the
+// first fonts.conf found, else one old default), with "~" and the "xdg" prefix expanded as it
+// expands them; empty with `why` set where a name it would read is not UTF-8 text.
+std::vector<std::string> fontFolders (juce::String& why)
+{
+    std::vector<std::string> folders;
+    if (const char* path = std::getenv ("JUCE_FONT_PATH"))
+    {
+        const auto text = Utf8Text::read (path);
+        if (! text.has_value())
+        {
+            why = "JUCE_FONT_PATH is not UTF-8 text";
+            return {};
+        }
+        for (const auto& token : juce::StringArray::fromTokens (*text, ";,", ""))
+            if (token.isNotEmpty())
+                folders.push_back (token.toStdString());
+    }
+    if (! folders.empty())
+        return folders;
+
+    const auto home = [&why]() -> std::optional<std::string>
+    {
+        const char* bytes = homeBytes();
+        if (! isUtf8 (bytes))
+        {
+            why = "the home folder's name is not UTF-8 text";
+            return std::nullopt;
+        }
+        return std::string (bytes != nullptr ? bytes : "");
+    };
+    for (const char* conf : { "/etc/fonts/fonts.conf", "/usr/share/fonts/fonts.conf", "/usr/local/etc/fonts/fonts.conf",
+                              "/usr/share/defaults/fonts/fonts.conf" })
+    {
+        // the framework reads the file's bytes safely (as Windows-1252 where they are not UTF-8)
+        const auto document = juce::parseXML (juce::File (conf));
+        if (document == nullptr)
+            continue;
+        for (auto* dir : document->getChildWithTagNameIterator ("dir"))
+        {
+            auto folder = dir->getAllSubText().trim().toStdString();
+            if (folder.empty())
+                continue;
+            if (dir->getStringAttribute ("prefix") == "xdg")
+            {
+                const char* dataHome = std::getenv ("XDG_DATA_HOME");
+                if (! isUtf8 (dataHome))
+                {
+                    why = "XDG_DATA_HOME is not UTF-8 text";
+                    return {};
+                }
+                auto base = Utf8Text::read (dataHome).value_or ("").trimStart().toStdString();
+                if (base.empty())
+                    base = "~/.local/share";
+                folder = base + "/" + folder;
+            }
+            if (folder[0] == '~' && (folder.size() == 1 || folder[1] == '/'))
+            {
+                const auto homeFolder = home();
+                if (! homeFolder.has_value())
+                    return {};
+                folder = *homeFolder + folder.substr (1);
+            }
+            folders.push_back (folder);
+        }
+        break;
+    }
+    if (folders.empty())
+        folders.push_back ("/usr/X11R6/lib/X11/fonts");
+    return folders;
+}
 } // namespace
 
 std::optional<juce::File> home (juce::String* whyNone)
@@ -88,7 +189,8 @@ std::optional<juce::File> ownLibrary()
     fs::path path (info.dli_fname);
     if (path.is_relative())
     {
-        const auto folder = workingFolderBytes();
+        int error = 0;
+        const auto folder = workingFolderBytes (error);
         if (! folder.has_value())
             return std::nullopt;
         path = fs::path (*folder) / path;
@@ -107,10 +209,60 @@ std::optional<juce::File> ownLibrary()
     return juce::File (*name);
 }
 
+std::optional<juce::File> workingFolder (juce::String* whyNone)
+{
+    int error = 0;
+    const auto bytes = workingFolderBytes (error);
+    std::optional<juce::String> name;
+    if (bytes.has_value())
+        name = Utf8Text::read (bytes->c_str());
+    if (name.has_value())
+        return juce::File (*name); // getcwd gives an absolute path
+    if (whyNone != nullptr)
+        *whyNone = bytes.has_value() ? juce::String ("the working folder's name is not UTF-8 text")
+                                     : "the working folder cannot be read ("
+                                           + Utf8Text::read (std::strerror (error)).value_or ("error " + juce::String (error))
+                                           + ")";
+    return std::nullopt;
+}
+
 bool isWorkingFolderNamed()
 {
-    const auto folder = workingFolderBytes();
-    return folder.has_value() && Utf8Text::isWellFormed (folder->data(), folder->size());
+    return workingFolder().has_value();
+}
+
+juce::String whyFontsCannotBeListed()
+{
+    static std::atomic<bool> mayList { false };
+    if (mayList)
+        return {};
+    if (! isWorkingFolderNamed())
+        return "the working folder's name is not UTF-8 text";
+
+    namespace fs = std::filesystem;
+    juce::String why;
+    const auto folders = fontFolders (why);
+    if (why.isNotEmpty())
+        return why;
+    // every name below the folders, through links to folders as the framework's search goes, up
+    // to a bound that no font collection reaches (a loop of links would go on for ever)
+    constexpr int maxEntries = 200000;
+    int entries = 0;
+    for (const auto& folder : folders)
+    {
+        std::error_code error;
+        fs::recursive_directory_iterator it (
+            folder, fs::directory_options::follow_directory_symlink | fs::directory_options::skip_permission_denied,
+            error);
+        for (; ! error && it != fs::recursive_directory_iterator() && ++entries < maxEntries; it.increment (error))
+        {
+            const auto name = it->path().filename().native();
+            if (! Utf8Text::isWellFormed (name.data(), name.size()))
+                return "a name below the font folder " + Utf8Text::read (folder.c_str()).value_or ("") + " is not UTF-8 text";
+        }
+    }
+    mayList = true;
+    return {};
 }
 #endif
 } // namespace SystemFolders

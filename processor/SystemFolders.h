@@ -22,7 +22,18 @@ std::optional<juce::File> home (juce::String* whyNone = nullptr);
 // cannot be named.
 std::optional<juce::File> ownLibrary();
 
-// Whether the framework may ask for the working folder: its name is UTF-8 text (always on
-// Windows). Where it is not, asking would overrun the framework's heap.
+// The working folder: none when it cannot be read (removed, say) or its name is not UTF-8 text;
+// `whyNone`, when given, then says which.
+std::optional<juce::File> workingFolder (juce::String* whyNone = nullptr);
+
+// Whether the framework may ask for the working folder: workingFolder() has one (always on
+// Windows). Where its name is not UTF-8 text, asking would overrun the framework's heap.
 bool isWorkingFolderNamed();
+
+// Why the framework must not build its list of the system's fonts here; empty when it may (always
+// on Windows). It builds that list once in a process, when the first typeface is made (the
+// editor's first text), from JUCE_FONT_PATH or the folders fonts.conf names (with HOME and
+// XDG_DATA_HOME), resolved from the working folder, and reads the name of everything below those
+// folders: all as raw bytes, each of which must be UTF-8 text. Once it may, it always may.
+juce::String whyFontsCannotBeListed();
 } // namespace SystemFolders

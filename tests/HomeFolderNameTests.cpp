@@ -121,3 +121,58 @@ TEST (HomeFolderName, EmptyOrRelativeHomeIsNoHome)
     EXPECT_TRUE (fromDatabase.has_value()) << why;
     useEmptyHome();
 }
+
+// The editor's text needs the framework's list of the system's fonts, built from the folders that
+// JUCE_FONT_PATH or fonts.conf (with HOME and XDG_DATA_HOME) name and from every name below them,
+// all read unchecked. Where one is not UTF-8 no editor is offered; once the list may be built,
+// the editor is offered for good.
+TEST (HomeFolderName, NoEditorWhereTheFontFoldersCannotBeNamed)
+{
+    const auto base = useEmptyHome();
+    const auto fonts = base.getChildFile ("fonts");
+    ASSERT_TRUE (fonts.createDirectory());
+    const std::string badName = "x\xe0yyy";
+    struct Case
+    {
+        const char* variable;
+        std::string value;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        { "HOME", base.getFullPathName().toStdString() + "/" + badName, "home folder" },
+        { "XDG_DATA_HOME", "/tmp/" + badName, "XDG_DATA_HOME" },
+        { "JUCE_FONT_PATH", "/tmp/" + badName, "JUCE_FONT_PATH" },
+    };
+    OrvCore core;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.variable);
+        const auto home = base.getFullPathName().toStdString();
+        setenv ("HOME", home.c_str(), 1);
+        setenv (c.variable, c.value.c_str(), 1);
+        EXPECT_TRUE (SystemFolders::whyFontsCannotBeListed().contains (c.reason)) << SystemFolders::whyFontsCannotBeListed();
+        EXPECT_FALSE (core.hasEditor());
+        EXPECT_EQ (core.createEditor(), nullptr);
+        unsetenv ("XDG_DATA_HOME");
+        unsetenv ("JUCE_FONT_PATH");
+    }
+
+    // a file below a font folder whose name is not UTF-8
+    const auto fontPath = fonts.getFullPathName().toStdString();
+    setenv ("JUCE_FONT_PATH", fontPath.c_str(), 1);
+    const auto badFile = fontPath + "/sub/" + badName + ".ttf";
+    ASSERT_TRUE (fonts.getChildFile ("sub").createDirectory());
+    std::FILE* made = std::fopen (badFile.c_str(), "w");
+    ASSERT_NE (made, nullptr);
+    std::fclose (made);
+    EXPECT_TRUE (SystemFolders::whyFontsCannotBeListed().contains ("below the font folder"));
+    EXPECT_FALSE (core.hasEditor());
+    std::remove (badFile.c_str());
+
+    EXPECT_EQ (SystemFolders::whyFontsCannotBeListed(), "");
+    EXPECT_TRUE (core.hasEditor());
+    // from now on the names are not read again
+    setenv ("JUCE_FONT_PATH", ("/tmp/" + badName).c_str(), 1);
+    EXPECT_TRUE (core.hasEditor());
+    unsetenv ("JUCE_FONT_PATH");
+}

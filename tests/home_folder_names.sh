@@ -5,30 +5,32 @@
 #   home_folder_names.sh <orvhost> <plug-in> <work folder>
 set -e
 tool="$1"; plugin="$2"; work="$3"
-. "$(dirname "$0")/non_utf8_support.sh"
+tests="$(cd "$(dirname "$0")" && pwd)"
+. "$tests/host_tool_support.sh"
 rm -rf "$work"; mkdir -p "$work/out"
 export XDG_CACHE_HOME="$work/cache"
 
-try_home() {
-  valid="$1" bytes="$2" what="$3"
-  for tail in $non_utf8_tails; do
+non_utf8_rows "$tests/non-utf8-bytes.txt" > "$work/rows.txt"
+while read -r valid hex; do
+  for tail in 0 4096; do
+    what="$hex, $tail bytes after it"
     homes="$work/homes"; rm -rf "$homes"; mkdir -p "$homes"
-    home="$homes/$(printf "x${bytes}yyy")$(plain_text "$tail")"
+    # shellcheck disable=SC2086 # the row's bytes are words
+    home="$homes/x$(bytes_of $hex)yyy$(a_times "$tail")"
     log="$work/out/render.txt"
     HOME="$home" "$tool" render "$plugin" --seconds 0.3 --out "$work/out/home.wav" > "$log" 2>&1 \
-      || { cat "$log"; echo "the render failed with HOME holding $what ($tail bytes after)"; exit 1; }
+      || { cat "$log"; echo "the render failed with HOME holding $what"; exit 1; }
     if [ "$valid" = yes ]; then reason="the home folder .* does not exist"
     else reason="the home folder's name (HOME) is not UTF-8 text"; fi
     grep -q "built-in initial sound: $reason, so the factory presets were not installed\$" "$log" \
-      || { cat "$log"; echo "no warning that names the home folder ($what, $tail bytes after)"; exit 1; }
+      || { sed 's/a\{64,\}/a...a/g' "$log"; echo "no warning that names the home folder ($what)"; exit 1; }
     peak=$(sed -n 's/^peak: \(.*\) dBFS$/\1/p' "$log")
     python3 -c "import sys; sys.exit(0 if float('$peak') > -40 else 1)" \
       || { cat "$log"; echo "the built-in sound did not play ($what)"; exit 1; }
-    [ -z "$(ls -A "$homes")" ] || { ls -lR "$homes"; echo "something was made beside the home ($what)"; exit 1; }
+    [ -z "$(ls -A "$homes")" ] || { echo "something was made beside the home ($what)"; exit 1; }
   done
-  echo "ok: HOME holding $what"
-}
-each_non_utf8_row try_home
+  echo "ok: HOME holding $hex"
+done < "$work/rows.txt"
 
 # The same process environment with a sane home afterwards: the presets are installed, the
 # "Default" preset plays and no warning is given.

@@ -8,7 +8,8 @@
 # only a host built with the same sanitizers can load) and, for VST2, the project's bare host check.
 set -e
 kind="$1"; plugin="$2"; work="$3"; bare="$4"
-. "$(dirname "$0")/non_utf8_support.sh"
+tests="$(cd "$(dirname "$0")" && pwd)"
+. "$tests/host_tool_support.sh"
 rm -rf "$work"; mkdir -p "$work"
 
 library="$plugin"
@@ -40,28 +41,36 @@ run_host() {
   true
 }
 
-try_folder() {
-  valid="$1" bytes="$2" what="$3"
+# plain_folders <bytes>: a path of plain folders of about that many bytes ("/aaa.../aaa...", 250
+# bytes a name: no name may be longer than 255 bytes).
+plain_folders() {
+  n=0
+  while [ "$n" -lt "$1" ]; do printf '/%s' "$(a_times 250)"; n=$((n + 251)); done
+}
+
+non_utf8_rows "$tests/non-utf8-bytes.txt" > "$work/rows.txt"
+while read -r valid hex; do
   # a path may hold 4096 bytes in all: the long form leaves room for the bundle's own folders
   for tail in 0 3500; do
+    what="$hex, $tail bytes after it"
     rm -rf "$work/installed"
-    folder="$work/installed/$(printf "x${bytes}yyy")$(plain_folders "$tail")"
+    # shellcheck disable=SC2086 # the row's bytes are words
+    folder="$work/installed/x$(bytes_of $hex)yyy$(plain_folders "$tail")"
     mkdir -p "$folder"
-    cp -R "$plugin" "$folder/" || { echo "cannot copy the plug-in ($what, $tail bytes after)"; exit 1; }
+    cp -R "$plugin" "$folder/" || { echo "cannot copy the plug-in ($what)"; exit 1; }
     # beside the library itself: inside a bundle, beside its shared object
     beside="$folder/${library#"$(dirname "$plugin")"/}"; beside="$(dirname "$beside")/ORV-Q-7/presets"
     mkdir -p "$beside"
     home="$work/installed/home"; mkdir -p "$home"
-    run_host "$what ($tail bytes after)" "$home" "$folder"
+    run_host "$what" "$home" "$folder"
     installed="$home/.config/Brenwick/ORV-Q-7/presets"
     if [ "$valid" = yes ]; then
       [ ! -e "$installed" ] || { echo "the preset folder beside the plug-in was not taken ($what)"; exit 1; }
     else
-      [ -f "$installed/Default.pq7k" ] || { echo "no presets in the home folder ($what, $tail bytes after)"; exit 1; }
+      [ -f "$installed/Default.pq7k" ] || { echo "no presets in the home folder ($what)"; exit 1; }
     fi
-    [ -z "$(ls -A "$beside")" ] || { echo "the unnamed preset folder was written ($what)"; exit 1; }
+    [ -z "$(ls -A "$beside")" ] || { echo "the preset folder beside the plug-in was written ($what)"; exit 1; }
   done
-  echo "ok: the plug-in in a folder holding $what"
-}
-each_non_utf8_row try_folder
+  echo "ok: the plug-in in a folder holding $hex"
+done < "$work/rows.txt"
 echo "the plug-in loads from folders whose names are not UTF-8"
