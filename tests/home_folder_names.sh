@@ -25,7 +25,7 @@ while read -r valid hex; do
     grep -q "built-in initial sound: $reason, so the factory presets were not installed\$" "$log" \
       || { sed 's/a\{64,\}/a...a/g' "$log"; echo "no warning that names the home folder ($what)"; exit 1; }
     peak=$(sed -n 's/^peak: \(.*\) dBFS$/\1/p' "$log")
-    python3 -c "import sys; sys.exit(0 if float('$peak') > -40 else 1)" \
+    awk -v peak="$peak" 'BEGIN { exit !(peak != "" && peak + 0 > -40) }' \
       || { cat "$log"; echo "the built-in sound did not play ($what)"; exit 1; }
     [ -z "$(ls -A "$homes")" ] || { echo "something was made beside the home ($what)"; exit 1; }
   done

@@ -4,8 +4,9 @@
 # cannot be named is skipped, as an unreadable one is: the factory presets go to the home folder
 # instead. Where the name is UTF-8 ("À") the preset folder beside the plug-in is taken, as always.
 #   plugin_folder_names.sh vst2|vst3 <plug-in> <work folder> [<bare VST2 host check>]
-# The hosts: Debian ardour's scanner (which makes an instance; not for a sanitizer build, which
-# only a host built with the same sanitizers can load) and, for VST2, the project's bare host check.
+# The host: Debian ardour's scanner (which makes an instance), or where it cannot load the build (a
+# sanitizer build, which only a host built with the same sanitizers can load) the project's bare
+# VST2 host check.
 set -e
 kind="$1"; plugin="$2"; work="$3"; bare="$4"
 tests="$(cd "$(dirname "$0")" && pwd)"
@@ -22,6 +23,8 @@ if ! nm -D "$library" | grep -q __asan_init; then
   esac
   [ -x "$scanner" ] || { echo "missing $scanner (package ardour)"; exit 1; }
 fi
+# one host is enough: the scanner where it can load the build, else the bare check
+[ -z "$scanner" ] || bare=""
 [ -n "$scanner" ] || [ -n "$bare" ] || { echo "skipped: no host for this build"; exit 77; }
 
 # run_host <what> <home> <folder>: loads the copy in <folder> from there, as the working folder.
