@@ -17,9 +17,9 @@ namespace SystemFolders
 // given, then receives the reason ("the home folder's name (HOME) is not UTF-8 text").
 std::optional<juce::File> home (juce::String* whyNone = nullptr);
 
-// The file of the plug-in library that holds this code (through one link, as the framework
-// resolves it); none when its path is not UTF-8 text, or it is relative and the working folder
-// cannot be named.
+// The file that holds this code: the plug-in library, or a program built with the plug-in's code
+// (through one link, as the framework resolves it); none when its path is not UTF-8 text, or it is
+// relative and the working folder cannot be named.
 std::optional<juce::File> ownLibrary();
 
 // The working folder: none when it cannot be read (removed, say) or its name is not UTF-8 text;

@@ -38,7 +38,9 @@
 
 #include "engine/OrvRandom.h"
 #include "params/Params.h"
+#include "params/Utf8Text.h"
 #include "processor/OrvCore.h"
+#include "processor/SystemFolders.h"
 #include "tests/TestHome.h"
 #include "tools/orvhost/MidiPhrase.h"
 
@@ -49,6 +51,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -83,7 +86,8 @@ struct Measurement
 
 juce::File presetFolder()
 {
-    return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".config/Brenwick/ORV-Q-7/presets");
+    // the meter's own home (useEmptyHome), read as the plug-in reads it
+    return SystemFolders::home().value_or (juce::File()).getChildFile (".config/Brenwick/ORV-Q-7/presets");
 }
 
 juce::Array<juce::File> installedPrograms()
@@ -475,7 +479,20 @@ int run (const juce::StringArray& args)
                  && args[i + 1].getIntValue() >= 1 && args[i + 1].getIntValue() <= maxDraws)
             draws = args[++i].getIntValue();
         else if (args[i] == "--table" && i + 1 < args.size())
-            table = juce::File::getCurrentWorkingDirectory().getChildFile (args[++i]);
+        {
+            // a relative path from the working folder, read checked: the framework's own reading
+            // of it overruns its heap where its name is not UTF-8
+            const auto path = args[++i];
+            juce::String why;
+            const auto folder = juce::File::isAbsolutePath (path) ? std::optional<juce::File> (juce::File())
+                                                                  : SystemFolders::workingFolder (&why);
+            if (! folder.has_value())
+            {
+                std::cerr << "orv_bank_level: --table " << path << " is a relative path, but " << why << "\n";
+                return 2;
+            }
+            table = juce::File::isAbsolutePath (path) ? juce::File (path) : folder->getChildFile (path);
+        }
         else
         {
             std::cerr << "usage: orv_bank_level [--jobs N] [--draws 1-" << maxDraws << "] [--check] [--table FILE [--update]]\n"
@@ -495,7 +512,13 @@ int run (const juce::StringArray& args)
     const int count = installedPrograms().size();
 
     std::vector<std::unique_ptr<juce::ChildProcess>> children;
-    const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
+    const auto ownFile = SystemFolders::ownLibrary(); // this program's own file
+    if (! ownFile.has_value())
+    {
+        std::cerr << "orv_bank_level: its own path is not UTF-8 text\n";
+        return 1;
+    }
+    const auto self = ownFile->getFullPathName();
     for (int j = 0; j < jobs; ++j)
     {
         auto child = std::make_unique<juce::ChildProcess>();
@@ -620,7 +643,15 @@ int main (int argc, char** argv)
 {
     juce::StringArray args;
     for (int i = 1; i < argc; ++i)
-        args.add (juce::String::fromUTF8 (argv[i]));
+    {
+        const auto text = Utf8Text::read (argv[i]);
+        if (! text.has_value())
+        {
+            std::cerr << "orv_bank_level: argument " << i << " is not UTF-8 text\n";
+            return 2;
+        }
+        args.add (*text);
+    }
 
     juce::ScopedJuceInitialiser_GUI framework;
     if (args.size() == 4 && args[0] == "--measure")
