@@ -159,14 +159,8 @@ std::optional<juce::File> home (juce::String* whyNone)
         return std::nullopt;
     };
 
-    const char* bytes = std::getenv ("HOME");
-    const char* source = "(HOME)";
-    if (bytes == nullptr)
-    {
-        const auto* entry = ::getpwuid (::getuid());
-        bytes = entry != nullptr ? entry->pw_dir : nullptr;
-        source = "(the user database's entry)";
-    }
+    const char* bytes = homeBytes();
+    const char* source = std::getenv ("HOME") != nullptr ? "(HOME)" : "(the user database's entry)";
     if (bytes == nullptr || *bytes == 0)
         return refuse ("no home folder is set");
 
