@@ -37,7 +37,10 @@ void OrvCore::installFactoryPresets()
     // an install takes) leaves no preset folder, so this instance starts without the default
     // preset, which a host tool notices, and the next start tries again; there is nobody to tell
     // here.
-    if (juce::File (getPresetDirectory()).exists())
+    // Without a usable home folder (and none beside the plug-in) there is no preset folder at all:
+    // nowhere to install, so the bank is not even parsed.
+    const auto folder = getPresetDirectory();
+    if (folder.isEmpty() || juce::File (folder).exists())
         return;
     if (auto bank = PluginSettings::loadFactoryBank())
         settings.writeFactoryPresets (*bank);

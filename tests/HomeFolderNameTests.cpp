@@ -66,9 +66,7 @@ TEST (HomeFolderName, AHomeNotNamedInUtf8IsNoHome)
 
                 const auto saved = core.settings.setScale (1.5);
                 EXPECT_TRUE (saved.getErrorMessage().contains (reason)) << saved.getErrorMessage();
-                const auto bank = PluginSettings::loadFactoryBank();
-                ASSERT_NE (bank, nullptr);
-                const auto installed = core.settings.writeFactoryPresets (*bank, 100);
+                const auto installed = core.settings.writeFactoryPresets (juce::XmlElement ("bank"), 100);
                 EXPECT_TRUE (installed.getErrorMessage().contains (reason)) << installed.getErrorMessage();
                 EXPECT_FALSE (core.settings.isInstallLockHeld());
 
