@@ -18,7 +18,7 @@ while read -r valid hex; do
     # shellcheck disable=SC2086 # the row's bytes are words
     home="$homes/x$(bytes_of $hex)yyy$(a_times "$tail")"
     log="$work/out/render.txt"
-    HOME="$home" "$tool" render "$plugin" --seconds 0.3 --out "$work/out/home.wav" > "$log" 2>&1 \
+    HOME="$home" "$tool" render "$plugin" --seconds 0.1 --out "$work/out/home.wav" > "$log" 2>&1 \
       || { cat "$log"; echo "the render failed with HOME holding $what"; exit 1; }
     if [ "$valid" = yes ]; then reason="the home folder .* does not exist"
     else reason="the home folder's name (HOME) is not UTF-8 text"; fi

@@ -27,7 +27,7 @@ while read -r valid hex; do
     # shellcheck disable=SC2086 # the row's bytes are words
     text="x$(bytes_of $hex)yyy$(a_times $tail)"
     if [ "$valid" = no ]; then
-      run_expecting 2 "$log" "$tool" render "$plugin" --out "$work/out/$text.wav" --seconds 1
+      run_expecting 2 "$log" "$tool" render "$plugin" --out "$work/out/$text.wav" --seconds 0.1
       said "$log" "orvhost: argument 4 is not UTF-8 text: \"$(escaped "$work/out/$text.wav")\""
       nothing_written
       run_expecting 2 "$log" "$tool" info "$work/$text.vst3"
@@ -39,7 +39,7 @@ while read -r valid hex; do
     # UTF-8 text arrives whole. No file name holds 4 KB (at most 255 bytes), so the long form is
     # written only where it names no file or, as the plug-in path, is looked up and not found.
     if [ "$tail" -eq 0 ]; then
-      run_expecting 0 "$log" "$tool" render "$plugin" --out "$work/out/$text.wav" --seconds 1
+      run_expecting 0 "$log" "$tool" render "$plugin" --out "$work/out/$text.wav" --seconds 0.1
       grep -q -x -F "rendered: $work/out/$text.wav" "$log" || { echo "no \"rendered:\" line for $text.wav"; exit 1; }
       [ "$(ls -A "$work/out")" = "$text.wav" ] || { echo "the render wrote: $(ls -A "$work/out")"; exit 1; }
       rm "$work/out/$text.wav"

@@ -43,14 +43,14 @@ while read -r valid hex; do
     done
     mkdir -p "$folder"
     out="$work/out/$row-$tail.wav"
-    in_folder "$folder" 0 "$log" "$tool" render "$plugin" --seconds 1 --out "$out"
+    in_folder "$folder" 0 "$log" "$tool" render "$plugin" --seconds 0.1 --out "$out"
     [ -s "$out" ] || { echo "no file written at $out"; exit 1; }
     if [ "$valid" = no ]; then
-      in_folder "$folder" 2 "$log" "$tool" render "$plugin" --seconds 1 --out rel.wav
+      in_folder "$folder" 2 "$log" "$tool" render "$plugin" --seconds 0.1 --out rel.wav
       refused_as_not_text render --out rel.wav
     else
       relative=$(realpath --relative-to="$folder" "$plugin")
-      in_folder "$folder" 0 "$log" "$tool" render "$relative" --seconds 1 --out rel.wav
+      in_folder "$folder" 0 "$log" "$tool" render "$relative" --seconds 0.1 --out rel.wav
       [ -s "$folder/rel.wav" ] || { echo "no rel.wav written in the working folder"; exit 1; }
       rm "$folder/rel.wav"
     fi
@@ -76,7 +76,7 @@ info|the plug-in path|rel.vst3|rel.vst3
 render|the plug-in path|rel.vst3|rel.vst3 --out $work/out/x.wav
 render|--midi|rel.mid|$plugin --midi rel.mid --out $work/out/x.wav
 render|--preset|rel.pq7k|$plugin --preset rel.pq7k --out $work/out/x.wav
-render|the default output (no --out given)|out.wav|$plugin --seconds 1
+render|the default output (no --out given)|out.wav|$plugin --seconds 0.1
 state-roundtrip|the plug-in path|rel.vst3|rel.vst3
 state-roundtrip|--save|rel.state|$plugin --save rel.state
 state-roundtrip|--load|rel.state|$plugin --load rel.state
@@ -91,10 +91,10 @@ echo "== a removed working folder"
 mkdir "$work/gone"
 (
   cd "$work/gone" && rmdir "$work/gone"
-  run_expecting 2 "$log" "$tool" render "$plugin" --seconds 1 --out rel.wav
+  run_expecting 2 "$log" "$tool" render "$plugin" --seconds 0.1 --out rel.wav
   grep -q -F 'orvhost render: --out is the relative path "rel.wav", but the working folder cannot be read (' "$log" \
     || { echo "the refusal does not say the working folder cannot be read"; exit 1; }
-  run_expecting 0 "$log" "$tool" render "$plugin" --seconds 1 --out "$work/out/gone.wav"
+  run_expecting 0 "$log" "$tool" render "$plugin" --seconds 0.1 --out "$work/out/gone.wav"
 )
 [ -s "$work/out/gone.wav" ] || { echo "no file written from the removed folder"; exit 1; }
 echo "absolute paths work from working folders that are not named in UTF-8, relative ones are refused"

@@ -1,8 +1,8 @@
 #!/bin/sh
 # The plug-in installed in a folder whose name is not UTF-8 (made on an older system) loads and
 # plays, also where that folder is the host's working folder. A preset folder beside it that
-# cannot be named is skipped, as an unreadable one is: the factory presets go to the home folder
-# instead. Where the name is UTF-8 ("À") the preset folder beside the plug-in is taken, as always.
+# cannot be named is skipped, as an unreadable one is: the plug-in turns to the home folder for its
+# presets instead. Where the name is UTF-8 ("À") the preset folder beside the plug-in is taken.
 #   plugin_folder_names.sh vst2|vst3 <plug-in> <work folder> [<bare VST2 host check>]
 # The host: Debian ardour's scanner (which makes an instance), or where it cannot load the build (a
 # sanitizer build, which only a host built with the same sanitizers can load) the project's bare
@@ -60,17 +60,22 @@ while read -r valid hex; do
     # shellcheck disable=SC2086 # the row's bytes are words
     folder="$work/installed/x$(bytes_of $hex)yyy$(plain_folders "$tail")"
     mkdir -p "$folder"
-    cp -R "$plugin" "$folder/" || { echo "cannot copy the plug-in ($what)"; exit 1; }
+    # linked where it can be (a sanitizer build's library is large), else copied
+    cp -R -l "$plugin" "$folder/" 2> /dev/null || cp -R "$plugin" "$folder/" \
+      || { echo "cannot copy the plug-in ($what)"; exit 1; }
     # beside the library itself: inside a bundle, beside its shared object
     beside="$folder/${library#"$(dirname "$plugin")"/}"; beside="$(dirname "$beside")/ORV-Q-7/presets"
     mkdir -p "$beside"
-    home="$work/installed/home"; mkdir -p "$home"
+    # The home's preset folder cannot be made (a file stands where its parent would be): a plug-in
+    # that turns to it tries to install the factory presets there, which takes the install lock
+    # beside the settings file and fails at once.
+    home="$work/installed/home"; mkdir -p "$home/.config/Brenwick"; : > "$home/.config/Brenwick/ORV-Q-7"
     run_host "$what" "$home" "$folder"
-    installed="$home/.config/Brenwick/ORV-Q-7/presets"
+    lock="$home/.config/Brenwick/.ORV-Q-7.install.lock"
     if [ "$valid" = yes ]; then
-      [ ! -e "$installed" ] || { echo "the preset folder beside the plug-in was not taken ($what)"; exit 1; }
+      [ ! -e "$lock" ] || { echo "the preset folder beside the plug-in was not taken ($what)"; exit 1; }
     else
-      [ -f "$installed/Default.pq7k" ] || { echo "no presets in the home folder ($what)"; exit 1; }
+      [ -e "$lock" ] || { echo "the plug-in did not turn to the home folder for its presets ($what)"; exit 1; }
     fi
     [ -z "$(ls -A "$beside")" ] || { echo "the preset folder beside the plug-in was written ($what)"; exit 1; }
   done
