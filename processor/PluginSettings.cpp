@@ -500,10 +500,9 @@ juce::String PluginSettings::homeFolderProblem()
 juce::Result PluginSettings::createFolder (const juce::File& folder)
 {
     // without a usable home nothing is created anywhere: a folder below it could not be named
-    const auto home = SystemFolders::home();
-    if (const auto problem = homeFolderProblem();
-        problem.isNotEmpty() && ! folder.isDirectory() && (! home.has_value() || folder.isAChildOf (*home)))
-        return juce::Result::fail (problem);
+    if (const auto problem = homeFolderProblem(); problem.isNotEmpty() && ! folder.isDirectory())
+        if (const auto home = SystemFolders::home(); ! home.has_value() || folder.isAChildOf (*home))
+            return juce::Result::fail (problem);
     return SafeFile::createFolder (folder);
 }
 

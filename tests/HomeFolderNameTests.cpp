@@ -64,20 +64,7 @@ TEST (HomeFolderName, AHomeNotNamedInUtf8IsNoHome)
                 EXPECT_GT (peakOfANote (core), 0.01f);
                 EXPECT_TRUE (PluginSettings::homeFolderProblem().contains (reason)) << PluginSettings::homeFolderProblem();
 
-                const auto saved = core.settings.setScale (1.5);
-                EXPECT_TRUE (saved.getErrorMessage().contains (reason)) << saved.getErrorMessage();
-                const auto installed = core.settings.writeFactoryPresets (juce::XmlElement ("bank"), 100);
-                EXPECT_TRUE (installed.getErrorMessage().contains (reason)) << installed.getErrorMessage();
-                EXPECT_FALSE (core.settings.isInstallLockHeld());
-
-                juce::Component panel;
-                PresetChooser chooser { core, &panel, [] (int, int) {} };
-                auto dialogs = std::make_unique<StandInDialogs>();
-                auto* shown = dialogs.get();
-                chooser.setDialogs (std::move (dialogs));
-                chooser.handleMenuResult (PresetChooser::saveDefaultPresetId);
-                ASSERT_EQ (shown->errors.size(), 1u);
-                EXPECT_TRUE (shown->errors.front().message.contains (reason)) << shown->errors.front().message;
+                expectEverySaveRefused (core, juce::XmlElement ("bank"), reason);
             }
             EXPECT_EQ (entriesBelow (base), juce::StringArray()) << "nothing written, no folder made";
             if (HasFailure())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
 #include <optional>
@@ -124,4 +125,25 @@ struct ChooserFixture
         chooser.setDialogs (std::move (standIn));
     }
 };
+
+// For a processor whose home folder cannot hold anything: a setting, the factory presets (`bank`)
+// and the default preset are each refused, with `reason` in the message, and the install lock
+// is left as it was.
+inline void expectEverySaveRefused (OrvCore& core, const juce::XmlElement& bank, const juce::String& reason)
+{
+    const auto saved = core.settings.setScale (1.5);
+    EXPECT_TRUE (saved.getErrorMessage().contains (reason)) << saved.getErrorMessage();
+    const auto installed = core.settings.writeFactoryPresets (bank, 100);
+    EXPECT_TRUE (installed.getErrorMessage().contains (reason)) << installed.getErrorMessage();
+    EXPECT_FALSE (core.settings.isInstallLockHeld());
+
+    juce::Component panel;
+    PresetChooser chooser { core, &panel, [] (int, int) {} };
+    auto dialogs = std::make_unique<StandInDialogs>();
+    auto* shown = dialogs.get();
+    chooser.setDialogs (std::move (dialogs));
+    chooser.handleMenuResult (PresetChooser::saveDefaultPresetId);
+    ASSERT_EQ (shown->errors.size(), 1u);
+    EXPECT_TRUE (shown->errors.front().message.contains (reason)) << shown->errors.front().message;
+}
 } // namespace orvtest

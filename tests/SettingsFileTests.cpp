@@ -350,22 +350,9 @@ TEST (SettingsFile, AHomeThatDoesNotExistIsNeverCreated)
     {
         OrvCore core;
         EXPECT_EQ (core.getCurrentPresetPath(), "");
-        const auto saved = core.settings.setScale (1.5);
-        EXPECT_TRUE (saved.getErrorMessage().contains (reason)) << saved.getErrorMessage();
         const auto bank = PluginSettings::loadFactoryBank();
         ASSERT_NE (bank, nullptr);
-        const auto installed = core.settings.writeFactoryPresets (*bank, 100);
-        EXPECT_TRUE (installed.getErrorMessage().contains (reason)) << installed.getErrorMessage();
-        EXPECT_FALSE (core.settings.isInstallLockHeld());
-
-        juce::Component panel;
-        PresetChooser chooser { core, &panel, [] (int, int) {} };
-        auto dialogs = std::make_unique<StandInDialogs>();
-        auto* shown = dialogs.get();
-        chooser.setDialogs (std::move (dialogs));
-        chooser.handleMenuResult (PresetChooser::saveDefaultPresetId);
-        ASSERT_EQ (shown->errors.size(), 1u);
-        EXPECT_TRUE (shown->errors.front().message.contains (reason)) << shown->errors.front().message;
+        expectEverySaveRefused (core, *bank, reason);
     }
     EXPECT_FALSE (base.getChildFile ("nonexistent").exists());
 }
