@@ -76,6 +76,10 @@ open(work + '/chunk-two-billion.fxb', 'wb').write(chunk(2000000000))
 # a wrapper document nested 40,000 levels deep in 280 KB, which a recursive parser does not survive
 deep = b'<a>' * 40000 + b'</a>' * 40000
 open(work + '/deep.state', 'wb').write(b'VC2!' + struct.pack('<i', len(deep)) + deep)
+# a wrapper document that ends in a lead byte (Windows-1252 "\xe0"): not UTF-8 text, and a reader
+# that trusts it decodes past the end of the file's bytes
+odd = b'<a x="1"/>\xe0'
+open(work + '/not-utf8.state', 'wb').write(b'VC2!' + struct.pack('<i', len(odd)) + odd)
 # a component state whose private data section (which the framework's VST3 adapter in the plug-in
 # reads recursively) holds a tree nested 100,000 levels deep in 500 KB; the framework's base 64 is
 # a count, a dot, then six bits a character, lowest first
@@ -163,6 +167,7 @@ refuses 3 "is not a state of this plug-in: in its IComponent state, its length 2
   "$bundle" --load "$work/two-billion.state"
 refuses 3 "is not a state of this plug-in: its document is nested deeper than 32 levels" \
   "$bundle" --load "$work/deep.state"
+refuses 3 "is not a state of this plug-in: its document is not UTF-8 text" "$bundle" --load "$work/not-utf8.state"
 refuses 3 "is not a state of this plug-in: in its IComponent state, its private data section of 500004 bytes" \
   "$bundle" --load "$work/deep-private.state"
 refuses 3 "is not a state of this plug-in: its chunk length -1 does not fit" "$library" --load "$work/chunk-minus-one.fxb"

@@ -1,5 +1,6 @@
 #include "PluginStateBlock.h"
 #include "params/ProgramXml.h"
+#include "params/Utf8Text.h"
 
 #include <cstring>
 #include <limits>
@@ -89,7 +90,14 @@ bool vst3LengthsFit (const void* data, size_t numBytes, juce::String& reason)
                  + juce::String ((juce::uint64) numBytes - 8) + " bytes after it";
         return false;
     }
-    const auto text = juce::String::fromUTF8 (static_cast<const char*> (data) + 8, length);
+    // The host's reader takes the document's bytes as UTF-8 text: only well-formed text may reach it.
+    const auto read = Utf8Text::read (static_cast<const char*> (data) + 8, (size_t) length);
+    if (! read)
+    {
+        reason = "its document is not UTF-8 text";
+        return false;
+    }
+    const auto& text = *read;
     if (const auto problem = ProgramXml::plainDocumentProblem (text); problem.isNotEmpty())
     {
         reason = "its document " + problem;
