@@ -6,6 +6,7 @@
 #include "engine/MidiOutputBuffer.h"
 #include "engine/OrvMpeProcessor.h"
 #include "engine/SynthEngine.h"
+#include "processor/SampleRates.h"
 #include "processor/SystemFolders.h"
 
 juce::AudioProcessor::BusesProperties OrvCore::makeBuses()
@@ -43,7 +44,9 @@ OrvCore::OrvCore() : juce::AudioProcessor (makeBuses())
     delay = std::make_unique<DelayEngine> (*params);
     chorus = std::make_unique<ChorusEngine> (*params);
 
-    sampleRate = getSampleRate() > 0.0 ? (float) getSampleRate() : 44100.0f;
+    sampleRate = SampleRates::taken (getSampleRate());
+    if (sampleRate == 0.0f)
+        sampleRate = 44100.0f;
 
     midiOutputBuffer = std::make_unique<MidiOutputBuffer>();
 
@@ -99,8 +102,7 @@ void OrvCore::prepareToPlay (double, int)
     // The rate the host has set (the framework sets it before calling here) is applied now, so
     // that the first block after this finds nothing to rebuild; a host that changes the rate
     // without preparing again still gets the rebuild from the audio callback.
-    if ((float) getSampleRate() != sampleRate)
-        applySampleRate ((float) getSampleRate());
+    followHostRate();
     delay->clear();
     chorus->reset();
     engine->releaseAllNow();

@@ -118,8 +118,11 @@ public:
     static bool readProgramChangeDisabled (juce::PropertiesFile&);
     static bool readOutputDisabled (juce::PropertiesFile&);
 
-    // Audio callback helpers (OrvCoreAudio.cpp).
-    void applySampleRate (float hostRate);
+    // Audio callback helpers (OrvCoreAudio.cpp). followHostRate rebuilds the rate-dependent
+    // objects when the rate the plug-in takes for the host's (SampleRates::taken) has changed;
+    // applySampleRate rebuilds them for that rate.
+    void followHostRate();
+    void applySampleRate (float rate);
     void applyTempo();
     bool readMidiOutputDisabledWithoutWaiting();
     // Number of times the rate-dependent objects were rebuilt (tests).

@@ -7,10 +7,18 @@
 #include "engine/MidiOutputBuffer.h"
 #include "engine/OrvMpeProcessor.h"
 #include "engine/SynthEngine.h"
+#include "processor/SampleRates.h"
 
-void OrvCore::applySampleRate (float hostRate)
+void OrvCore::followHostRate()
 {
-    sampleRate = hostRate;
+    const float rate = SampleRates::taken (getSampleRate());
+    if (rate != sampleRate)
+        applySampleRate (rate);
+}
+
+void OrvCore::applySampleRate (float rate)
+{
+    sampleRate = rate;
     engine->setSampleRate (sampleRate);
     delay->setSampleRate (sampleRate);
     chorus->setSampleRate (sampleRate);
@@ -115,8 +123,7 @@ void OrvCore::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& 
     for (int ch = getTotalNumInputChannels(); ch < numChannels; ++ch)
         buffer.clear (ch, 0, numSamples);
 
-    if ((float) getSampleRate() != sampleRate)
-        applySampleRate ((float) getSampleRate());
+    followHostRate();
 
     midiOutputBuffer->beginBlock();
     shortenLongEvents (midi);

@@ -3,7 +3,8 @@
 // flags of its six outputs, its answers to the opcodes fst has only placeholders for, that a
 // host's bypass reaches it, and that values typed as text read as the parameters show them. The
 // values are written out here as numbers, so that a wrong value in the compat layer cannot agree
-// with itself. Typed texts in bytes that are not UTF-8 (the table in non-utf8-bytes.txt, as a
+// with itself. Every sample rate a broken host may declare (HostRates.h) plays, within the memory
+// of the highest rate the plug-in runs at. Typed texts in bytes that are not UTF-8 (the table in non-utf8-bytes.txt, as a
 // Windows host hands over its code page's text) must name no value, through every entry point the
 // library exports.
 //
@@ -30,6 +31,7 @@
 #include <windows.h>
 #else
 #include <dlfcn.h>
+#include <sys/resource.h>
 #endif
 
 // The table's folder: the tests' source folder, or the one named on the command line (the Windows
@@ -39,6 +41,7 @@ namespace
 std::string tableFolder = ORV_CHECK_TABLE_DIR;
 } // namespace
 #define ORV_TEST_SOURCE_DIR tableFolder
+#include "HostRates.h"
 #include "NonUtf8Bytes.h"
 
 namespace
@@ -272,6 +275,46 @@ void checkTextsInOtherEncodings (AEffect* effect, const std::string& entry,
            entry + ": \"7\" typed after them sets master volume to " + std::to_string (value) + " (expected 0.7)");
 }
 
+// The largest the process has been so far, in bytes; none where the system does not say.
+long long peakResidentBytes()
+{
+#ifdef _WIN32
+    return -1;
+#else
+    rusage usage {};
+    getrusage (RUSAGE_SELF, &usage);
+    return (long long) usage.ru_maxrss * 1024;
+#endif
+}
+
+// Every rate in the table, set as a host sets it (effSetSampleRate, then effMainsChanged): a note
+// plays finite sound, and the process never grows past what it took at the highest rate the
+// plug-in runs at (the table's first row). Rates past about 537 MHz made the plug-in abort, and
+// 100 MHz took 3.2 GB.
+void checkHostRates (AEffect* effect)
+{
+    long long atBound = -1;
+    for (const auto& row : orvtest::hostRates)
+    {
+        dispatch (effect, effMainsChanged, 0, 0);
+        effect->dispatcher (effect, effSetSampleRate, 0, 0, nullptr, (float) row.rate);
+        dispatch (effect, effMainsChanged, 0, 1);
+        const float peak = playNote (effect);
+        check (std::isfinite (peak) && peak > 0.01f,
+               std::string ("at a host rate of ") + row.what + ", a note plays (peak " + std::to_string (peak) + ")");
+        const long long peakBytes = peakResidentBytes();
+        if (atBound < 0)
+            atBound = peakBytes;
+        // a second set of four-second lines at the bound would take 24.6 MB
+        else if (peakBytes >= 0)
+            check (peakBytes < atBound + 8 * 1024 * 1024,
+                   std::string ("at a host rate of ") + row.what + ", the process took at most "
+                       + std::to_string (peakBytes >> 20) + " MB (at the bound: " + std::to_string (atBound >> 20) + " MB)");
+    }
+    dispatch (effect, effMainsChanged, 0, 0);
+    effect->dispatcher (effect, effSetSampleRate, 0, 0, nullptr, sampleRate);
+}
+
 // A second plug-in through another entry point: it must give the plug-in behind the same dispatcher
 // as VSTPluginMain, with the same reading of typed texts.
 void checkEntry (PluginMain entry, const std::string& name, AEffectDispatcherProc dispatcher,
@@ -385,6 +428,7 @@ int main (int argc, char* argv[])
     check (after > 0.01f, "bypass off, a note sounds again (peak " + std::to_string (after) + ")");
     dispatch (effect, effMainsChanged, 0, 0);
 
+    checkHostRates (effect);
     checkTypedTexts (effect, "VSTPluginMain");
     checkTextsInOtherEncodings (effect, "VSTPluginMain", rows);
     const auto dispatcher = effect->dispatcher;

@@ -20,6 +20,7 @@
 #include "params/ProgramXml.h"
 #include "processor/PluginSettings.h"
 #include "processor/PresetFiles.h"
+#include "processor/SampleRates.h"
 #include "processor/SafeFile.h"
 
 namespace
@@ -91,9 +92,9 @@ bool parseOptions (const juce::StringArray& args, RenderOptions& options, juce::
         else if (name == "--rate")
         {
             // Whole rates only: a WAV header holds the rate as a whole number.
-            if (! isNumber || number != std::floor (number) || number < 8000.0 || number > 768000.0)
+            if (! isNumber || number != std::floor (number) || number < 8000.0 || number > SampleRates::highest)
             {
-                error = "--rate must be a whole number of Hz from 8000 to 768000";
+                error = "--rate must be a whole number of Hz from 8000 to " + juce::String ((int) SampleRates::highest);
                 return false;
             }
             options.sampleRate = number;
