@@ -7,6 +7,7 @@
  #include <cstdlib>
  #include <cstring>
  #include <dlfcn.h>
+ #include <link.h>
  #include <filesystem>
  #include <pwd.h>
  #include <string>
@@ -25,6 +26,11 @@ std::optional<juce::File> home (juce::String*)
 std::optional<juce::File> ownLibrary()
 {
     return juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+}
+
+std::optional<juce::File> runningProgram()
+{
+    return juce::File::getSpecialLocation (juce::File::hostApplicationPath);
 }
 
 std::optional<juce::File> workingFolder (juce::String*)
@@ -173,12 +179,49 @@ std::optional<juce::File> home (juce::String* whyNone)
     return juce::File (*name);
 }
 
+std::optional<std::string> runningProgramBytes()
+{
+    std::string target (256, '\0');
+    for (;;)
+    {
+        const auto length = ::readlink ("/proc/self/exe", target.data(), target.size());
+        if (length < 0)
+            return std::nullopt;
+        if ((size_t) length < target.size())
+        {
+            target.resize ((size_t) length);
+            return target;
+        }
+        // cut at the buffer's end: a longer name than any path can be is not read
+        if (target.size() > (1u << 20))
+            return std::nullopt;
+        target.resize (target.size() * 2);
+    }
+}
+
+std::optional<juce::File> runningProgram()
+{
+    const auto bytes = runningProgramBytes();
+    if (! bytes.has_value() || bytes->empty() || bytes->front() != '/')
+        return std::nullopt;
+    const auto name = Utf8Text::read (bytes->data(), bytes->size());
+    if (! name.has_value())
+        return std::nullopt;
+    return juce::File (*name);
+}
+
 std::optional<juce::File> ownLibrary()
 {
     namespace fs = std::filesystem;
     Dl_info info {};
-    if (::dladdr (reinterpret_cast<void*> (&marker), &info) == 0 || info.dli_fname == nullptr)
+    link_map* object = nullptr;
+    if (::dladdr1 (reinterpret_cast<void*> (&marker), &info, reinterpret_cast<void**> (&object), RTLD_DL_LINKMAP) == 0
+        || info.dli_fname == nullptr)
         return std::nullopt;
+    // For the program itself (the first object the loader lists) dladdr gives the path it was
+    // started by, a bare name where it was found through PATH: the system's link names its file.
+    if (object != nullptr && object->l_prev == nullptr)
+        return runningProgram();
 
     fs::path path (info.dli_fname);
     if (path.is_relative())

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 #include <optional>
+#include <string>
 
 // The folders the plug-in takes from its surroundings: the user's home, the library it was loaded
 // from, the host's working folder. The framework reads these from the system (HOME, dladdr,
@@ -17,10 +18,21 @@ namespace SystemFolders
 // given, then receives the reason ("the home folder's name (HOME) is not UTF-8 text").
 std::optional<juce::File> home (juce::String* whyNone = nullptr);
 
-// The file that holds this code: the plug-in library, or a program built with the plug-in's code
-// (through one link, as the framework resolves it); none when its path is not UTF-8 text, or it is
-// relative and the working folder cannot be named.
+// The file that holds this code: the plug-in library (through one link, as the framework resolves
+// it), or in a program built with the plug-in's code that program's file (runningProgram); none
+// when its path is not UTF-8 text, or it is relative and the working folder cannot be named.
 std::optional<juce::File> ownLibrary();
+
+// The program this process runs: the host, for a plug-in. On Linux the system's own link to it,
+// /proc/self/exe, never the path the program was started by (a bare name where a shell found it
+// through PATH). None when that link cannot be read or names no UTF-8 text.
+std::optional<juce::File> runningProgram();
+
+#if ! JUCE_WINDOWS
+// The bytes /proc/self/exe names, unchecked, for a message that shows them; none when the link
+// cannot be read.
+std::optional<std::string> runningProgramBytes();
+#endif
 
 // The working folder: none when it cannot be read (removed, say) or its name is not UTF-8 text;
 // `whyNone`, when given, then says which.

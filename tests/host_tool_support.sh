@@ -17,6 +17,23 @@ copy_plugin() {
   [ -n "$copy_library" ] || { echo "no library file in $copy"; exit 1; }
 }
 
+# ardour_scanner vst2|vst3 <plug-in>: sets `library` to the plug-in's library file (the file inside
+# a bundle) and `scanner` to Debian ardour's scanner for the format, which makes an instance of the
+# plug-in; `scanner` stays empty for a sanitizer build, which only a host built with the same
+# sanitizers can load. Fails where ardour is not installed.
+ardour_scanner() {
+  library="$2"
+  [ -d "$2" ] && library=$(find "$2" -type f -name '*.so' | head -n 1)
+  scanner=""
+  if ! nm -D "$library" | grep -q __asan_init; then
+    case "$1" in
+      vst2) scanner=/usr/lib/ardour7/ardour-vst-scanner ;;
+      vst3) scanner=/usr/lib/ardour7/ardour-vst3-scanner ;;
+    esac
+    [ -x "$scanner" ] || { echo "missing $scanner (package ardour)"; exit 1; }
+  fi
+}
+
 # with_file_limit <blocks or unlimited> <command> [<argument>...]: runs the command where no file
 # may grow past that many blocks (of 512 bytes in this shell), as on a full disk: a write past it
 # fails ("File too large") instead of killing the command.

@@ -13,16 +13,7 @@ tests="$(cd "$(dirname "$0")" && pwd)"
 . "$tests/host_tool_support.sh"
 rm -rf "$work"; mkdir -p "$work"
 
-library="$plugin"
-[ -d "$plugin" ] && library=$(find "$plugin" -type f -name '*.so' | head -n 1)
-scanner=""
-if ! nm -D "$library" | grep -q __asan_init; then
-  case "$kind" in
-    vst2) scanner=/usr/lib/ardour7/ardour-vst-scanner ;;
-    vst3) scanner=/usr/lib/ardour7/ardour-vst3-scanner ;;
-  esac
-  [ -x "$scanner" ] || { echo "missing $scanner (package ardour)"; exit 1; }
-fi
+ardour_scanner "$kind" "$plugin"
 # one host is enough: the scanner where it can load the build, else the bare check
 [ -z "$scanner" ] || bare=""
 [ -n "$scanner" ] || [ -n "$bare" ] || { echo "skipped: no host for this build"; exit 77; }

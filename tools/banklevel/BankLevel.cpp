@@ -512,13 +512,33 @@ int run (const juce::StringArray& args)
     const int count = installedPrograms().size();
 
     std::vector<std::unique_ptr<juce::ChildProcess>> children;
-    const auto ownFile = SystemFolders::ownLibrary(); // this program's own file
+    // this program's own file, as the system names it: the path it was started by may be a bare
+    // name that a shell found through PATH
+    const auto ownFile = SystemFolders::ownLibrary();
     if (! ownFile.has_value())
     {
-        std::cerr << "orv_bank_level: its own path is not UTF-8 text\n";
+        std::cerr << "orv_bank_level: its own file (/proc/self/exe) cannot be read or is not named in UTF-8 text\n";
         return 1;
     }
     const auto self = ownFile->getFullPathName();
+    // Reads a measuring process's lines into `take` (which says whether a line was one of its
+    // results) and says so when it gave fewer than its share of the bank, whether it could not
+    // start, failed or stopped early: a count that falls short then has its reason.
+    const auto collect = [&] (juce::ChildProcess& child, int shard, int linesPerProgram, const auto& take)
+    {
+        const int expected = shard < count ? ((count - 1 - shard) / jobs + 1) * linesPerProgram : 0;
+        int taken = 0;
+        for (const auto& line : juce::StringArray::fromLines (child.readAllProcessOutput()))
+            taken += take (line) ? 1 : 0;
+        if (taken >= expected)
+            return;
+        // its output has ended, so it is ending too
+        const bool ended = child.waitForProcessToFinish (10000);
+        std::cerr << "orv_bank_level: measuring process " << shard + 1 << " of " << jobs << " (" << self << ") gave "
+                  << taken << " of its " << expected << " results"
+                  << (ended ? ", exit status " + juce::String (child.getExitCode()) : juce::String (", still running"))
+                  << (taken == 0 ? ": it did not start or said nothing" : "") << "\n";
+    };
     for (int j = 0; j < jobs; ++j)
     {
         auto child = std::make_unique<juce::ChildProcess>();
@@ -537,34 +557,34 @@ int run (const juce::StringArray& args)
         // Lines "W index rest-again bend mod program": how far a second render with the wheels at
         // rest, full pitch bend and full modulation wheel lie from the first, in dB.
         int weak = 0, lines = 0;
-        for (auto& child : children)
-            for (const auto& line : juce::StringArray::fromLines (child->readAllProcessOutput()))
+        for (size_t j = 0; j < children.size(); ++j)
+            collect (*children[j], (int) j, 1, [&] (const juce::String& line)
             {
                 auto fields = juce::StringArray::fromTokens (line, "\t", "");
                 if (fields.size() != 6 || fields[0] != "W")
-                    continue;
+                    return false;
                 ++lines;
                 const bool fault = fields[2].getDoubleValue() > -60.0 || fields[3].getDoubleValue() < minWheelChangeDb
                                 || fields[4].getDoubleValue() < minWheelChangeDb;
                 weak += fault ? 1 : 0;
                 std::printf ("%s%s\n", fault ? "! " : "  ", line.substring (2).toRawUTF8());
-            }
+                return true;
+            });
         home.deleteRecursively();
         std::printf ("programs %d  wheels changing the sound by less than %.0f dB (or renders not repeatable): %d\n", lines, minWheelChangeDb, weak);
         return lines == count && weak == 0 ? 0 : 1;
     }
 
     std::vector<Measurement> results;
-    for (auto& child : children)
-    {
-        const auto output = child->readAllProcessOutput();
-        for (const auto& line : juce::StringArray::fromLines (output))
+    for (size_t j = 0; j < children.size(); ++j)
+        collect (*children[j], (int) j, draws, [&results] (const juce::String& line)
         {
             Measurement m;
-            if (parseLine (line, m))
-                results.push_back (m);
-        }
-    }
+            if (! parseLine (line, m))
+                return false;
+            results.push_back (m);
+            return true;
+        });
     home.deleteRecursively();
     const auto programs = byProgram (results, count, draws);
     if (programs.empty() || count == 0)
