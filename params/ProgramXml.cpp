@@ -240,7 +240,13 @@ std::unique_ptr<juce::XmlElement> parseChecked (const juce::String& text, juce::
 
 juce::String plainDocumentProblem (const juce::String& text)
 {
-    switch (PlainDocumentCheck (text.toRawUTF8()).run())
+    // A string the framework made from outside bytes (the clipboard's text) keeps them as they came,
+    // and its parser steps past the end of bytes that are not UTF-8: they are counted here byte by
+    // byte, not by the characters they would decode to.
+    const char* bytes = text.toRawUTF8();
+    if (! Utf8Text::isWellFormed (bytes, std::strlen (bytes)))
+        return "is not UTF-8 text";
+    switch (PlainDocumentCheck (bytes).run())
     {
         case Refusal::none:
             return {};

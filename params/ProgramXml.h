@@ -31,7 +31,8 @@ std::unique_ptr<juce::XmlElement> parse (const juce::String& text);
 std::unique_ptr<juce::XmlElement> parse (const juce::String& text, juce::String& problem);
 
 // Why text must not be given to the framework's parser, in parse()'s words; empty when it is a plain
-// well-formed document within the limits on nesting, attributes and names. The text is checked
+// well-formed document within the limits on nesting, attributes and names, in UTF-8 text (a string
+// the framework made from outside bytes, such as the clipboard's, may hold others). The text is checked
 // without recursion and is neither parsed nor limited in size: for documents that carry a program
 // in another form, such as a host's wrapper around a state block.
 juce::String plainDocumentProblem (const juce::String& text);

@@ -3,17 +3,20 @@
 #if JUCE_LINUX
  #include "processor/SystemFolders.h"
 
-// The framework tells hosts apart by the file names of their programs, for a few host-specific
-// quirks: its plug-in wrappers ask for File::hostApplicationPath once per process (the VST3
-// component's constructor, VST2 effMainsChanged). It reads that path from /proc/self/exe and keeps
-// the raw bytes in its string; where the host program lies in a folder whose name is not UTF-8
-// (an old name in a legacy code page), the next copy of that string overruns its heap, and the
-// host goes down with the user's project.
+// The framework reads two paths of its own from the system and keeps their raw bytes in its
+// strings; where a name on the way is not UTF-8 (an old folder name in a legacy code page), the
+// next copy of such a string overruns its heap:
+//  - the host program's path (/proc/self/exe), by which it tells hosts apart for a few
+//    host-specific quirks: its plug-in wrappers ask for it once per process (the VST3 component's
+//    constructor, VST2 effMainsChanged), so the host went down with the user's project;
+//  - the file that holds its code (dladdr) and the file a link there points to: its VST3 hosting
+//    asks for it in a host program (the host tool) to name itself to the plug-in.
 //
 // The linker sends every call to the framework's File::getSpecialLocation from outside its own
-// core (plugin/CMakeLists.txt: --wrap) here instead. The host program's path is read through the
-// one UTF-8 check, and where it is not UTF-8 text the framework sees no path: an unknown host, for
-// which the plug-in loads and plays as in any other. Every other location is the framework's own.
+// core (plugin/CMakeLists.txt: --wrap) here instead. Those two paths are read through the one
+// UTF-8 check (SystemFolders), and where one is not UTF-8 text the framework gets no path: for the
+// host's, an unknown host, for which the plug-in loads and plays as in any other. Every other
+// location is the framework's own.
 juce::File orvRealSpecialLocation (juce::File::SpecialLocationType type)
     __asm__ ("__real__ZN4juce4File18getSpecialLocationENS0_19SpecialLocationTypeE");
 juce::File orvSpecialLocation (juce::File::SpecialLocationType type)
@@ -23,6 +26,8 @@ juce::File orvSpecialLocation (juce::File::SpecialLocationType type)
 {
     if (type == juce::File::hostApplicationPath)
         return SystemFolders::runningProgram().value_or (juce::File());
+    if (type == juce::File::currentExecutableFile || type == juce::File::currentApplicationFile)
+        return SystemFolders::ownLibrary().value_or (juce::File());
     return orvRealSpecialLocation (type);
 }
 #endif

@@ -97,8 +97,9 @@ std::vector<std::string> fontFolders (juce::String& why)
             why = "JUCE_FONT_PATH is not UTF-8 text";
             return {};
         }
+        // as the framework drops them: tokens of spaces alone, but not the spaces around a name
         for (const auto& token : juce::StringArray::fromTokens (*text, ";,", ""))
-            if (token.isNotEmpty())
+            if (token.containsNonWhitespaceChars())
                 folders.push_back (token.toStdString());
     }
     if (! folders.empty())
@@ -117,7 +118,16 @@ std::vector<std::string> fontFolders (juce::String& why)
     for (const char* conf : { "/etc/fonts/fonts.conf", "/usr/share/fonts/fonts.conf", "/usr/local/etc/fonts/fonts.conf",
                               "/usr/share/defaults/fonts/fonts.conf" })
     {
-        // the framework reads the file's bytes safely (as Windows-1252 where they are not UTF-8)
+        // The framework's XML reader steps past the end of bytes that are not UTF-8 (in a comment,
+        // say), so the file's bytes are checked before it reads them here, or anywhere.
+        juce::MemoryBlock bytes;
+        if (! juce::File (conf).loadFileAsData (bytes))
+            continue;
+        if (! Utf8Text::isWellFormed (static_cast<const char*> (bytes.getData()), bytes.getSize()))
+        {
+            why = juce::String (conf) + " is not UTF-8 text";
+            return {};
+        }
         const auto document = juce::parseXML (juce::File (conf));
         if (document == nullptr)
             continue;
@@ -134,12 +144,21 @@ std::vector<std::string> fontFolders (juce::String& why)
                     why = "XDG_DATA_HOME is not UTF-8 text";
                     return {};
                 }
-                auto base = Utf8Text::read (dataHome).value_or ("").trimStart().toStdString();
-                if (base.empty())
-                    base = "~/.local/share";
-                folder = base + "/" + folder;
+                // taken as it is unless it is all spaces, and a folder's absolute name stands alone,
+                // as the framework takes them
+                const auto dataHomeText = Utf8Text::read (dataHome).value_or ("");
+                const auto base = dataHomeText.trimStart().isEmpty() ? std::string ("~/.local/share")
+                                                                      : dataHomeText.toStdString();
+                if (folder[0] != '/' && folder[0] != '~')
+                    folder = base + "/" + folder;
             }
-            if (folder[0] == '~' && (folder.size() == 1 || folder[1] == '/'))
+            if (folder[0] == '~' && folder.size() > 1 && folder[1] != '/')
+            {
+                // another user's home, from the user database: not read here
+                why = "a font folder is in another user's home";
+                return {};
+            }
+            if (folder[0] == '~')
             {
                 const auto homeFolder = home();
                 if (! homeFolder.has_value())
@@ -282,7 +301,8 @@ juce::String whyFontsCannotBeListed()
     if (why.isNotEmpty())
         return why;
     // every name below the folders, through links to folders as the framework's search goes, up
-    // to a bound that no font collection reaches (a loop of links would go on for ever)
+    // to a bound that no font collection reaches (a loop of links would go on for ever): past it
+    // the names are not all checked, so the framework may not list them
     constexpr int maxEntries = 200000;
     int entries = 0;
     for (const auto& folder : folders)
@@ -291,8 +311,10 @@ juce::String whyFontsCannotBeListed()
         fs::recursive_directory_iterator it (
             folder, fs::directory_options::follow_directory_symlink | fs::directory_options::skip_permission_denied,
             error);
-        for (; ! error && it != fs::recursive_directory_iterator() && ++entries < maxEntries; it.increment (error))
+        for (; ! error && it != fs::recursive_directory_iterator(); it.increment (error))
         {
+            if (++entries > maxEntries)
+                return "there are more than " + juce::String (maxEntries) + " names below the font folders";
             const auto name = it->path().filename().native();
             if (! Utf8Text::isWellFormed (name.data(), name.size()))
                 return "a name below the font folder " + Utf8Text::read (folder.c_str()).value_or ("") + " is not UTF-8 text";

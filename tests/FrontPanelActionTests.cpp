@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ControlTestSupport.h"
+#include "NonUtf8Bytes.h"
 #include "EditorTestSupport.h"
 #include "PresetMenuTestSupport.h"
 #include "ProgramFixtures.h"
@@ -295,6 +296,58 @@ TEST (FrontPanelActions, BadClipboardTextsMoveNothingOutsideTheirRules)
             for (const auto& [id, value] : before)
                 orvtest::setParam (core, id, value);
         }
+    }
+}
+
+// The framework reads the clipboard's text as the bytes another program put there, whether they are
+// UTF-8 or not, and its XML reader steps past the end of bytes that are not: a paste of such text
+// moves nothing, and the same document with the bytes in UTF-8 is a layer. The clipboard's string
+// is made here as the framework makes it, keeping the bytes as they are.
+TEST (FrontPanelActions, ClipboardTextThatIsNotUtf8IsNoLayer)
+{
+    const auto asClipboardText = [] (const std::string& bytes)
+    {
+        return juce::String (juce::CharPointer_UTF8 (bytes.data()), juce::CharPointer_UTF8 (bytes.data() + bytes.size()));
+    };
+    const std::string layer = "<programlayer version=\"1\" pan=\"0.25\"/>";
+
+    PanelRig rig;
+    auto& core = rig.core;
+    fillLayer (core, 1);
+    showLayer (core, 1);
+    const auto before = allValues (core);
+    struct Text
+    {
+        std::string text;
+        bool isUtf8;
+        std::string what;
+    };
+    std::vector<Text> texts;
+    for (const auto& row : orvtest::nonUtf8Rows())
+        for (const auto tail : orvtest::nonUtf8Tails())
+        {
+            const auto what = row.what + ", " + std::to_string (tail) + " bytes after them, in a comment ";
+            texts.push_back ({ "<!--" + orvtest::embedded (row, tail) + "-->" + layer, row.valid, what + "before" });
+            texts.push_back ({ layer + "<!--" + orvtest::embedded (row, tail) + "-->", row.valid, what + "after" });
+        }
+    texts.push_back ({ "<!--" + std::string (40, '\xf1') + "-->" + layer, false,
+                       "four-byte leads that the reader skips whole, across the comment's end" });
+
+    for (const auto& [text, isUtf8, what] : texts)
+    {
+        SCOPED_TRACE (what);
+        EXPECT_EQ (rig.panel().applyLayerClipboardText (asClipboardText (text)), isUtf8);
+        const auto after = allValues (core);
+        if (isUtf8)
+        {
+            EXPECT_EQ (after.at ("pan1"), 0.25f);
+        }
+        else
+        {
+            EXPECT_TRUE (after == before);
+        }
+        for (const auto& [id, value] : before)
+            orvtest::setParam (core, id, value);
     }
 }
 

@@ -10,7 +10,7 @@
 
 namespace
 {
-constexpr float rate = 44100.0f;
+constexpr float lfoRate = 44100.0f;
 constexpr int sine = 0, saw = 1, pulse = 2, randomWave = 3; // "lfowaveform" positions
 
 class LfoTest : public ::testing::Test
@@ -89,7 +89,7 @@ TEST_F (LfoTest, RatesAndTextsForFreeAndSyncedSettings)
         lfo.setSync (c.synced);
         lfo.setRate (c.value);
         EXPECT_NEAR (lfo.getFrequency(), c.hz, c.hz * 1e-6);
-        EXPECT_NEAR (lfo.getIncrement(), c.hz / rate, c.hz / rate * 1e-6);
+        EXPECT_NEAR (lfo.getIncrement(), c.hz / lfoRate, c.hz / lfoRate * 1e-6);
         EXPECT_EQ (lfo.getRateText(), juce::String (c.text));
     }
 }
@@ -100,12 +100,12 @@ TEST_F (LfoTest, SawPeriodFollowsFreeAndSyncedRates)
 
     // The phase runs in single precision: periods hold to about 0.05 %.
     lfo.setRate (0.5f); // 2.5009375 Hz
-    EXPECT_NEAR (meanPeriod (drops (raw ((int) rate * 5))), rate / 2.5009375, rate / 2.5009375 * 5e-4);
+    EXPECT_NEAR (meanPeriod (drops (raw ((int) lfoRate * 5))), lfoRate / 2.5009375, lfoRate / 2.5009375 * 5e-4);
 
     lfo.setBpm (90.0f);
     lfo.setSync (true);
     lfo.setRate (23.0f / 31.0f); // "1/4": one cycle per beat, 1.5 Hz
-    EXPECT_NEAR (meanPeriod (drops (raw ((int) rate * 5))), rate / 1.5, rate / 1.5 * 5e-4);
+    EXPECT_NEAR (meanPeriod (drops (raw ((int) lfoRate * 5))), lfoRate / 1.5, lfoRate / 1.5 * 5e-4);
 }
 
 TEST_F (LfoTest, TempoChangesActOnlyOnSyncedRates)
@@ -146,7 +146,7 @@ TEST_F (LfoTest, WaveformShapes)
               float steepest = 0.0f;
               for (size_t i = 1; i < x.size(); ++i)
                   steepest = std::max (steepest, std::abs (x[i] - x[i - 1]));
-              EXPECT_NEAR (steepest, 2.0 * juce::MathConstants<double>::pi * 2.0 / rate, 1e-4); // no jumps
+              EXPECT_NEAR (steepest, 2.0 * juce::MathConstants<double>::pi * 2.0 / lfoRate, 1e-4); // no jumps
           } },
         { "saw", saw, waveformSaw, [] (const std::vector<float>& x)
           {
@@ -187,7 +187,7 @@ TEST_F (LfoTest, WaveformShapes)
         lfo.setWaveform (c.index);
         EXPECT_EQ (lfo.getWaveformCode(), c.code);
         raw (100);
-        c.check (raw ((int) rate * 2));
+        c.check (raw ((int) lfoRate * 2));
     }
 
     lfo.setWaveform (4); // not a position: ignored
@@ -226,7 +226,7 @@ TEST_F (LfoTest, DelayHoldsTheLfoSilentThenFadesItIn)
         lfo.noteOn (false);
 
         int firstAudible = -1, full = -1;
-        for (int i = 0; i < (int) (rate * 8) && full < 0; ++i)
+        for (int i = 0; i < (int) (lfoRate * 8) && full < 0; ++i)
         {
             lfo.process();
             if (firstAudible < 0 && lfo.getFade() > 0.0f)
@@ -234,13 +234,13 @@ TEST_F (LfoTest, DelayHoldsTheLfoSilentThenFadesItIn)
             if (full < 0 && lfo.getFade() >= 1.0f)
                 full = i;
         }
-        EXPECT_NEAR ((float) firstAudible / rate, c.silentSeconds, 0.001);
+        EXPECT_NEAR ((float) firstAudible / lfoRate, c.silentSeconds, 0.001);
         // The ramp is single precision.
-        EXPECT_NEAR ((float) (full - firstAudible) / rate, c.fadeSeconds, c.fadeSeconds * 2e-3);
+        EXPECT_NEAR ((float) (full - firstAudible) / lfoRate, c.fadeSeconds, c.fadeSeconds * 2e-3);
 
         // Half way through the ramp the fade is at one half.
         lfo.noteOn (false);
-        for (int i = 0; i < (int) ((c.silentSeconds + c.fadeSeconds / 2.0) * rate); ++i)
+        for (int i = 0; i < (int) ((c.silentSeconds + c.fadeSeconds / 2.0) * lfoRate); ++i)
             lfo.process();
         EXPECT_NEAR (lfo.getFade(), 0.5f, 0.01f);
         EXPECT_NEAR (lfo.getValue(), 0.5f * lfo.getRawValue(), 0.01f);
@@ -251,7 +251,7 @@ TEST_F (LfoTest, OnlyANoteWithoutOthersHeldRestartsTheDelay)
 {
     lfo.setDelay (0.3f);
     lfo.noteOn (false);
-    raw ((int) rate * 3);
+    raw ((int) lfoRate * 3);
     ASSERT_GE (lfo.getFade(), 1.0f - 1e-3f);
 
     lfo.noteOn (true);

@@ -6,7 +6,8 @@
 #   host_folder_names.sh vst2|vst3 <plug-in> <work folder> <orvhost> [<bare VST2 host check>]
 # Each host is copied into a folder named with a row of the byte table and started through PATH,
 # so that the path it was started by is its bare name, as when a shell finds it: for VST3 the host
-# tool, which renders through the plug-in; for VST2 the bare host check, which plays notes, sets
+# tool, which renders through the plug-in (and again started through a link to it, by the link's
+# path, from a folder named in UTF-8); for VST2 the bare host check, which plays notes, sets
 # sample rates and types texts. Where Debian ardour's scanner can load the build (not a sanitizer
 # build, which only a host built with the same sanitizers can load) it is copied there too, and
 # makes an instance.
@@ -31,6 +32,12 @@ install() {
   cp -l "$1" "$2/" 2> /dev/null || cp "$1" "$2/" || { echo "cannot copy $1 into $2"; exit 1; }
 }
 
+# plays_in <log> <what>: fails unless the host tool's render in the log played finite sound.
+plays_in() {
+  grep -q '^non-finite samples: 0$' "$1" && awk '/^peak: / { exit !($2 > -40) }' "$1" \
+    || { cat "$1"; echo "the plug-in did not play in $2"; exit 1; }
+}
+
 log="$work/host.txt"
 non_utf8_rows "$tests/non-utf8-bytes.txt" > "$work/rows.txt"
 while read -r valid hex; do
@@ -43,9 +50,13 @@ while read -r valid hex; do
     install "$tool" "$folder"
     (cd "$work" && PATH="$folder:$PATH" orvhost render "$plugin" --seconds 1 --out "$work/out.wav") > "$log" 2>&1 \
       || { cat "$log"; echo "the host tool failed ($what)"; exit 1; }
-    grep -q '^non-finite samples: 0$' "$log" \
-      && awk '/^peak: / { exit !($2 > -40) }' "$log" \
-      || { cat "$log"; echo "the plug-in did not play in the host tool ($what)"; exit 1; }
+    plays_in "$log" "the host tool ($what)"
+    # Started through a link to it from a folder named in UTF-8, by the link's path: the framework
+    # follows that link to name the tool to the plug-in.
+    rm -rf "$work/linked"; mkdir -p "$work/linked"; ln -s "$folder/orvhost" "$work/linked/orvhost"
+    (cd "$work/linked" && ./orvhost render "$plugin" --seconds 1 --out "$work/out.wav") > "$log" 2>&1 \
+      || { cat "$log"; echo "the host tool failed through a link ($what)"; exit 1; }
+    plays_in "$log" "the host tool through a link ($what)"
   fi
   if [ -n "$bare" ]; then
     install "$bare" "$folder"

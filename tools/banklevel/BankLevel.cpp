@@ -53,6 +53,7 @@
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -502,6 +503,14 @@ int run (const juce::StringArray& args)
     }
     if (draws == 0)
         draws = update ? updateDraws : 1;
+    // The framework makes a string of the working folder, unchecked, whenever it starts a process:
+    // where its name is not UTF-8 text (the table's path being resolved by now), the meter and its
+    // measuring processes run from the root folder.
+    if (! SystemFolders::isWorkingFolderNamed() && ::chdir ("/") != 0)
+    {
+        std::cerr << "orv_bank_level: cannot leave a working folder that is not named in UTF-8 text\n";
+        return 1;
+    }
 
     // A first start in an empty home installs the bank; the measuring processes share that home.
     // Several meters may run at once (the bank's tests do): each makes a home of its own.
@@ -672,6 +681,14 @@ int main (int argc, char** argv)
         }
         args.add (*text);
     }
+
+    // The framework makes strings of these unchecked: the folder the meter's home is made in.
+    for (const char* name : { "TMPDIR", "ORV_TEST_TMP" })
+        if (const char* value = std::getenv (name); value != nullptr && ! Utf8Text::read (value).has_value())
+        {
+            std::cerr << "orv_bank_level: " << name << " is not UTF-8 text\n";
+            return 2;
+        }
 
     juce::ScopedJuceInitialiser_GUI framework;
     if (args.size() == 4 && args[0] == "--measure")

@@ -1,7 +1,9 @@
 #include "ui/presets/PresetDialogs.h"
+#include "params/Utf8Text.h"
 #include "processor/SystemFolders.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 NativePresetDialogs::~NativePresetDialogs()
 {
@@ -40,12 +42,17 @@ void NativePresetDialogs::showAlert (const juce::MessageBoxOptions& options, std
 namespace
 {
 // Why no file dialog can be opened now; empty when one can. The framework's dialogs ask it for the
-// working folder, and its own file browser (used where the system has no dialog program) for the
-// home folder: the framework must not be asked for either when its name is not UTF-8 text.
+// working folder and (to choose between the system's dialog programs) KDE_FULL_SESSION, and its own
+// file browser (used where the system has no dialog program) for the home folder: the framework
+// must not be asked for any of them when it is not UTF-8 text.
 juce::String whyNoFileDialog()
 {
     if (! SystemFolders::isWorkingFolderNamed())
         return "the host's working folder is not named in UTF-8 text, so no file dialog can be opened";
+#if JUCE_LINUX
+    if (const char* session = std::getenv ("KDE_FULL_SESSION"); session != nullptr && ! Utf8Text::read (session))
+        return "KDE_FULL_SESSION is not UTF-8 text, so no file dialog can be opened";
+#endif
     juce::String whyNoHome;
     if (! SystemFolders::home (&whyNoHome).has_value() && ! juce::FileChooser::isPlatformDialogAvailable())
         return whyNoHome + ", so no file dialog can be opened";
