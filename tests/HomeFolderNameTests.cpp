@@ -127,6 +127,9 @@ TEST (HomeFolderName, NoEditorWhereTheFontFoldersCannotBeNamed)
         { "HOME", base.getFullPathName().toStdString() + "/" + badName, "home folder" },
         { "XDG_DATA_HOME", "/tmp/" + badName, "XDG_DATA_HOME" },
         { "JUCE_FONT_PATH", "/tmp/" + badName, "JUCE_FONT_PATH" },
+        // a path of spaces alone names no folder, for the framework too: it reads fonts.conf (whose
+        // "xdg" folder is below XDG_DATA_HOME) as if none were set
+        { "JUCE_FONT_PATH", " ; ,", "XDG_DATA_HOME" },
     };
     OrvCore core;
     for (const auto& c : cases)
@@ -135,6 +138,8 @@ TEST (HomeFolderName, NoEditorWhereTheFontFoldersCannotBeNamed)
         const auto home = base.getFullPathName().toStdString();
         setenv ("HOME", home.c_str(), 1);
         setenv (c.variable, c.value.c_str(), 1);
+        if (c.value == " ; ,")
+            setenv ("XDG_DATA_HOME", ("/tmp/" + badName).c_str(), 1);
         EXPECT_TRUE (SystemFolders::whyFontsCannotBeListed().contains (c.reason)) << SystemFolders::whyFontsCannotBeListed();
         EXPECT_FALSE (core.hasEditor());
         EXPECT_EQ (core.createEditor(), nullptr);
