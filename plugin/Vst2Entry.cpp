@@ -2,12 +2,14 @@
 // with String::fromUTF8 before any of the project's code sees it, and that overruns the heap on
 // bytes that are not well-formed UTF-8, such as the text of a Windows host's code page (the euro
 // sign is the lone byte 0x80 in Windows-1252). So a host reaches the framework's entry through
-// this one, which puts a check in front of the framework's dispatcher; everything else goes
-// through unchanged.
+// this one, which puts a check in front of the framework's dispatcher. It also hands the framework
+// the sample rate the plug-in takes for the host's (SampleRates.h); everything else goes through
+// unchanged.
 //
 // plugin/CMakeLists.txt renames the framework's VSTPluginMain for its adapter's source, and on Linux
 // points the legacy entry "main" (which the adapter defines under that fixed name) at ours.
 #include "params/Utf8Text.h"
+#include "processor/SampleRates.h"
 
 #include <pluginterfaces/vst2.x/aeffectx.h>
 
@@ -42,6 +44,11 @@ VstIntPtr guardedDispatcher (AEffect* effect, int opcode, int index, VstIntPtr v
         if (! Utf8Text::isWellFormed (typed, std::strlen (typed)))
             text = noText;
     }
+    // The framework keeps the host's sample rate as it comes and multiplies it into the tail it
+    // tells the host, which for infinity or NaN is no number: it gets the rate the plug-in takes for
+    // the host's instead, which the processor would take anyway.
+    if (opcode == effSetSampleRate)
+        opt = SampleRates::taken (opt);
     return frameworkDispatcher.load (std::memory_order_relaxed) (effect, opcode, index, value, text, opt);
 }
 } // namespace

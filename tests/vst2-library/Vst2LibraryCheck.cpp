@@ -302,6 +302,9 @@ void checkHostRates (AEffect* effect)
         const float peak = playNote (effect);
         check (std::isfinite (peak) && peak > 0.01f,
                std::string ("at a host rate of ") + row.what + ", a note plays (peak " + std::to_string (peak) + ")");
+        const auto tail = dispatch (effect, opGetTailSize);
+        check (tail == 0, std::string ("at a host rate of ") + row.what + ", the tail is 0 samples (answered "
+                              + std::to_string ((long long) tail) + ")");
         const long long peakBytes = peakResidentBytes();
         if (atBound < 0)
             atBound = peakBytes;
