@@ -11,6 +11,9 @@
 #include "processor/SystemFolders.h"
 
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <set>
 
 using namespace orvtest;
 
@@ -165,4 +168,39 @@ TEST (HomeFolderName, NoEditorWhereTheFontFoldersCannotBeNamed)
     setenv ("JUCE_FONT_PATH", ("/tmp/" + badName).c_str(), 1);
     EXPECT_TRUE (core.hasEditor());
     unsetenv ("JUCE_FONT_PATH");
+}
+
+// The framework makes a string of every name it lists in a folder, unchecked: its own file browser
+// (the preset dialogs where the system has no dialog program), its font list, its recursive delete.
+// A name that is not UTF-8 is passed over, as if it were not there; every other name is listed as
+// before.
+TEST (HomeFolderName, FrameworkListingsPassOverNamesThatAreNotUtf8)
+{
+    const auto base = useEmptyHome();
+    const auto folder = base.getChildFile ("listed");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto make = [&folder] (const std::string& name)
+    {
+        std::FILE* file = std::fopen ((folder.getFullPathName().toStdString() + "/" + name).c_str(), "w");
+        ASSERT_NE (file, nullptr) << name;
+        std::fclose (file);
+    };
+    make ("plain.pq7k");
+    std::set<juce::String> expected { "plain.pq7k" };
+    for (const auto& row : nonUtf8Rows())
+        for (const size_t tail : { (size_t) 0, (size_t) 200 }) // a name holds at most 255 bytes
+        {
+            const auto name = embedded (row, tail) + ".pq7k";
+            make (name);
+            if (row.valid)
+                expected.insert (juce::String::fromUTF8 (name.c_str()));
+        }
+
+    std::set<juce::String> listed;
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFiles))
+        listed.insert (entry.getFile().getFileName());
+    EXPECT_TRUE (listed == expected) << listed.size() << " names listed, " << expected.size() << " expected";
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false).size(), (int) expected.size());
+
+    std::filesystem::remove_all (folder.getFullPathName().toStdString());
 }

@@ -1,7 +1,11 @@
 #include <juce_core/juce_core.h>
 
 #if JUCE_LINUX
+ #include "params/Utf8Text.h"
  #include "processor/SystemFolders.h"
+
+ #include <cstring>
+ #include <dirent.h>
 
 // The framework reads two paths of its own from the system and keeps their raw bytes in its
 // strings; where a name on the way is not UTF-8 (an old folder name in a legacy code page), the
@@ -29,5 +33,23 @@ juce::File orvSpecialLocation (juce::File::SpecialLocationType type)
     if (type == juce::File::currentExecutableFile || type == juce::File::currentApplicationFile)
         return SystemFolders::ownLibrary().value_or (juce::File());
     return orvRealSpecialLocation (type);
+}
+
+// The framework makes a string of every name it lists in a folder (its directory iterator, under its
+// own file browser, its font list, its recursive delete), unchecked. The linker sends every call
+// to readdir in the code it links here instead: a name that is not UTF-8 text cannot be named
+// through the framework at all, so it is passed over, as if it were not there. The project's own
+// folder walks (std::filesystem) see every name and check them themselves.
+extern "C" dirent* __real_readdir (DIR* folder);
+extern "C" dirent* __wrap_readdir (DIR* folder);
+
+extern "C" dirent* __wrap_readdir (DIR* folder)
+{
+    for (;;)
+    {
+        auto* entry = __real_readdir (folder);
+        if (entry == nullptr || Utf8Text::isWellFormed (entry->d_name, std::strlen (entry->d_name)))
+            return entry;
+    }
 }
 #endif
