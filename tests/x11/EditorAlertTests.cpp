@@ -3,6 +3,7 @@
 #include "TestHome.h"
 #include "X11TestSupport.h"
 #include "ui/presets/PresetChooser.h"
+#include "ui/presets/PresetDialogs.h"
 
 namespace
 {
@@ -73,5 +74,32 @@ TEST (X11EditorAlerts, AnAlertStillOpenClosesWithItsEditor)
             delete alert;
         pump (50);
     }
+}
+
+// The framework's file dialogs read KDE_FULL_SESSION, unchecked, to choose between the system's
+// dialog programs: where it is not UTF-8 no dialog opens, the caller is answered at once with no
+// file, and an alert says why.
+TEST (X11EditorAlerts, NoFileDialogWhereKdeFullSessionIsNotUtf8)
+{
+    const auto home = orvtest::useFreshHome();
+    setenv ("KDE_FULL_SESSION", "x\xe0yyy", 1);
+    {
+        NativePresetDialogs dialogs;
+        int answers = 0;
+        dialogs.chooseFileToOpen ("Load", home, "*.pq7k", nullptr, [&answers] (std::optional<juce::File> chosen)
+        {
+            ++answers;
+            EXPECT_FALSE (chosen.has_value());
+        });
+        EXPECT_EQ (answers, 1);
+        for (int i = 0; i < 100 && alertsOnDesktop().empty(); ++i)
+            pump (20);
+        const auto alerts = alertsOnDesktop();
+        ASSERT_EQ (alerts.size(), 1u);
+        EXPECT_EQ (alerts.front()->getName(), "File dialog not opened");
+    }
+    unsetenv ("KDE_FULL_SESSION");
+    pump (50);
+    EXPECT_TRUE (alertsOnDesktop().empty());
 }
 } // namespace
