@@ -66,6 +66,27 @@ std::optional<std::string> workingFolderBytes (int& error)
     return std::string (buffer.data());
 }
 
+// The bytes /proc/self/exe names, unchecked; none when the link cannot be read.
+std::optional<std::string> runningProgramBytes()
+{
+    std::string target (256, '\0');
+    for (;;)
+    {
+        const auto length = ::readlink ("/proc/self/exe", target.data(), target.size());
+        if (length < 0)
+            return std::nullopt;
+        if ((size_t) length < target.size())
+        {
+            target.resize ((size_t) length);
+            return target;
+        }
+        // cut at the buffer's end: a longer name than any path can be is not read
+        if (target.size() > (1u << 20))
+            return std::nullopt;
+        target.resize (target.size() * 2);
+    }
+}
+
 // The function whose address names this library.
 void marker() {}
 
@@ -196,26 +217,6 @@ std::optional<juce::File> home (juce::String* whyNone)
     if (! juce::File::isAbsolutePath (*name) || name->startsWithChar ('~'))
         return refuse (juce::String ("the home folder's name ") + source + " is not an absolute path");
     return juce::File (*name);
-}
-
-std::optional<std::string> runningProgramBytes()
-{
-    std::string target (256, '\0');
-    for (;;)
-    {
-        const auto length = ::readlink ("/proc/self/exe", target.data(), target.size());
-        if (length < 0)
-            return std::nullopt;
-        if ((size_t) length < target.size())
-        {
-            target.resize ((size_t) length);
-            return target;
-        }
-        // cut at the buffer's end: a longer name than any path can be is not read
-        if (target.size() > (1u << 20))
-            return std::nullopt;
-        target.resize (target.size() * 2);
-    }
 }
 
 std::optional<juce::File> runningProgram()

@@ -2,7 +2,6 @@
 
 #include <juce_core/juce_core.h>
 #include <optional>
-#include <string>
 
 // The folders the plug-in takes from its surroundings: the user's home, the library it was loaded
 // from, the host's working folder. The framework reads these from the system (HOME, dladdr,
@@ -27,12 +26,6 @@ std::optional<juce::File> ownLibrary();
 // /proc/self/exe, never the path the program was started by (a bare name where a shell found it
 // through PATH). None when that link cannot be read or names no UTF-8 text.
 std::optional<juce::File> runningProgram();
-
-#if ! JUCE_WINDOWS
-// The bytes /proc/self/exe names, unchecked, for a message that shows them; none when the link
-// cannot be read.
-std::optional<std::string> runningProgramBytes();
-#endif
 
 // The working folder: none when it cannot be read (removed, say) or its name is not UTF-8 text;
 // `whyNone`, when given, then says which.

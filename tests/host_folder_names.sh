@@ -32,12 +32,6 @@ install() {
   cp -l "$1" "$2/" 2> /dev/null || cp "$1" "$2/" || { echo "cannot copy $1 into $2"; exit 1; }
 }
 
-# plays_in <log> <what>: fails unless the host tool's render in the log played finite sound.
-plays_in() {
-  grep -q '^non-finite samples: 0$' "$1" && awk '/^peak: / { exit !($2 > -40) }' "$1" \
-    || { cat "$1"; echo "the plug-in did not play in $2"; exit 1; }
-}
-
 log="$work/host.txt"
 non_utf8_rows "$tests/non-utf8-bytes.txt" > "$work/rows.txt"
 while read -r valid hex; do

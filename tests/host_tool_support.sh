@@ -34,6 +34,13 @@ ardour_scanner() {
   fi
 }
 
+# plays_in <log> <what>: fails unless the host tool's render whose output is in the log played
+# sound (a peak above -40 dBFS) with no non-finite sample; <what> names the host it ran in.
+plays_in() {
+  grep -q '^non-finite samples: 0$' "$1" && awk '/^peak: / { exit !($2 > -40) }' "$1" \
+    || { cat "$1"; echo "the plug-in did not play in $2"; exit 1; }
+}
+
 # with_file_limit <blocks or unlimited> <command> [<argument>...]: runs the command where no file
 # may grow past that many blocks (of 512 bytes in this shell), as on a full disk: a write past it
 # fails ("File too large") instead of killing the command.

@@ -7,6 +7,7 @@
 #   host_tool_wide_arguments.sh <work folder>
 set -e
 . "$(dirname "$0")/wine-env.sh"
+. "$(dirname "$0")/../host_tool_support.sh"
 work="$1"
 rm -rf "$work"; mkdir -p "$work/out"
 # The shell hands wine the names as UTF-8, which it reads in the locale's character set.
@@ -30,6 +31,5 @@ cp "$ORV_WIN_HOST" "$work/Voilà/"
 run_win "$work/render.txt" "$work/Voilà/$(basename "$ORV_WIN_HOST")" render "$(winpath "$ORV_WIN_VST3")" --seconds 1 \
     --out "$(winpath "$work/out/from-folder.wav")" || fail_with "$work/render.txt" "orvhost render from a folder named Voilà"
 cat "$work/render.txt" "$work/render.txt.err"
-grep -q '^non-finite samples: 0$' "$work/render.txt" && awk '/^peak: / { exit !($2 > -40) }' "$work/render.txt" \
-  || fail "the plug-in did not play in the host tool started from a folder named Voilà"
+plays_in "$work/render.txt" "the host tool started from a folder named Voilà"
 echo "renders to names beyond the ANSI code page wrote files of exactly those names, and the tool runs from such a folder"
