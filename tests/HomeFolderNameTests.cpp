@@ -7,11 +7,13 @@
 #include "NonUtf8Bytes.h"
 #include "PresetMenuTestSupport.h"
 #include "TestHome.h"
+#include "params/Utf8Text.h"
 #include "processor/OrvCore.h"
 #include "processor/SystemFolders.h"
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <set>
 
@@ -203,4 +205,88 @@ TEST (HomeFolderName, FrameworkListingsPassOverNamesThatAreNotUtf8)
     EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false).size(), (int) expected.size());
 
     std::filesystem::remove_all (folder.getFullPathName().toStdString());
+}
+
+namespace
+{
+// What the framework does with a string at once: lines, an edit, a file named by it.
+void useAsTheFrameworkDoes (const juce::String& text)
+{
+    juce::StringArray lines;
+    lines.addLines (text);
+    for (const auto& line : lines)
+        (void) juce::File ("/tmp").getChildFile (line.replace ("+", "%2B").substring (1));
+}
+
+bool isUtf8Text (const juce::String& text)
+{
+    return Utf8Text::isWellFormed (text.toRawUTF8(), std::strlen (text.toRawUTF8()));
+}
+} // namespace
+
+// Text that the framework makes from bytes from outside, unchecked: what a drag source in another
+// program offers as it passes over a window (a block of bytes), and a child program's output (the
+// file a system file dialog chose). Bytes that are not UTF-8 come out as the framework reads such
+// files, one Windows-1252 character per byte; UTF-8 reads as before.
+TEST (HomeFolderName, FrameworkTextFromOutsideBytesIsUtf8)
+{
+    const auto base = useEmptyHome();
+    for (const auto& row : nonUtf8Rows())
+        for (const auto tail : nonUtf8Tails())
+        {
+            SCOPED_TRACE (row.what + ", " + std::to_string (tail) + " bytes after");
+            const auto bytes = (tail == 0 ? repeated (row, 40) : embedded (row, tail)) + "+";
+            // (only valid UTF-8 may be read by the framework unchecked)
+            const auto asUtf8 = row.valid ? juce::String::fromUTF8 (bytes.c_str()) : juce::String();
+
+            const auto offered = juce::MemoryBlock (bytes.data(), bytes.size()).toString();
+            EXPECT_TRUE (isUtf8Text (offered));
+            EXPECT_EQ (offered.length(), row.valid ? asUtf8.length() : (int) bytes.size());
+            useAsTheFrameworkDoes (offered);
+
+            const auto printed = base.getChildFile ("printed");
+            ASSERT_TRUE (printed.replaceWithData (bytes.data(), bytes.size()));
+            juce::ChildProcess cat;
+            ASSERT_TRUE (cat.start (juce::StringArray { "cat", printed.getFullPathName() }));
+            const auto output = cat.readAllProcessOutput();
+            EXPECT_TRUE (isUtf8Text (output));
+            EXPECT_EQ (output.length(), row.valid ? asUtf8.length() : (int) bytes.size());
+            if (row.valid)
+            {
+                EXPECT_EQ (output, asUtf8);
+            }
+            useAsTheFrameworkDoes (output);
+        }
+    const char overlong[] = "x\xc0\x80yyy";
+    EXPECT_EQ (juce::MemoryBlock (overlong, 6).toString(), juce::String (juce::CharPointer_UTF8 ("x\xc3\x80\xe2\x82\xacyyy")));
+    base.deleteRecursively();
+}
+
+// The framework reads the user's folders (the desktop in its own file browser) from
+// ~/.config/user-dirs.dirs. Where its reading would keep bytes that are not UTF-8, the folder in
+// the home stands in, as where the file names none; a file in UTF-8 is read as before.
+TEST (HomeFolderName, UserFoldersNamedOutsideUtf8GiveTheFolderInTheHome)
+{
+    const auto home = useEmptyHome();
+    const auto config = home.getChildFile (".config/user-dirs.dirs");
+    ASSERT_TRUE (config.getParentDirectory().createDirectory());
+    const auto named = home.getChildFile (juce::String::fromUTF8 ("Bur\xc3\xa9" "au"));
+    ASSERT_TRUE (named.createDirectory());
+
+    const std::string utf8 = "XDG_DESKTOP_DIR=\"$HOME/Bur\xc3\xa9" "au\"\nXDG_MUSIC_DIR=\"$HOME/Bur\xc3\xa9" "au\"\n";
+    ASSERT_TRUE (config.replaceWithData (utf8.data(), utf8.size()));
+    EXPECT_EQ (juce::File::getSpecialLocation (juce::File::userDesktopDirectory), named);
+    EXPECT_EQ (juce::File::getSpecialLocation (juce::File::userMusicDirectory), named);
+
+    for (const auto& row : nonUtf8Rows())
+    {
+        SCOPED_TRACE (row.what);
+        const auto text = "XDG_DESKTOP_DIR=\"$HOME/" + repeated (row, 40) + "\"\n";
+        ASSERT_TRUE (config.replaceWithData (text.data(), text.size()));
+        const auto desktop = juce::File::getSpecialLocation (juce::File::userDesktopDirectory);
+        EXPECT_TRUE (isUtf8Text (desktop.getFullPathName()));
+        EXPECT_EQ (desktop.getParentDirectory(), home);
+        useAsTheFrameworkDoes (desktop.getFullPathName());
+    }
+    home.deleteRecursively();
 }

@@ -48,6 +48,16 @@ inline std::string embedded (const NonUtf8Row& row, size_t tail)
     return "x" + row.bytes + "yyy" + std::string (tail, 'a');
 }
 
+// The row's bytes `times` over between plain text: where the framework copies more bytes than it
+// counted, each one adds to the overrun, so that it reaches past the string's rounded size.
+inline std::string repeated (const NonUtf8Row& row, int times)
+{
+    std::string bytes;
+    for (int i = 0; i < times; ++i)
+        bytes += row.bytes;
+    return "x" + bytes + "yyy";
+}
+
 // The tails tried with every row: none, and 4 KB.
 inline std::vector<size_t> nonUtf8Tails() { return { 0, 4096 }; }
 } // namespace orvtest
