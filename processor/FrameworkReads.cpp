@@ -8,19 +8,21 @@
  #include <utility>
  #include <dirent.h>
 
-// The framework reads two paths of its own from the system and keeps their raw bytes in its
+// The framework reads some paths of its own from the system and keeps their raw bytes in its
 // strings; where a name on the way is not UTF-8 (an old folder name in a legacy code page), the
 // next copy of such a string overruns its heap:
 //  - the host program's path (/proc/self/exe), by which it tells hosts apart for a few
 //    host-specific quirks: its plug-in wrappers ask for it once per process (the VST3 component's
 //    constructor, VST2 effMainsChanged), so the host went down with the user's project;
 //  - the file that holds its code (dladdr) and the file a link there points to: its VST3 hosting
-//    asks for it in a host program (the host tool) to name itself to the plug-in.
+//    asks for it in a host program (the host tool) to name itself to the plug-in;
+//  - the user folders that ~/.config/user-dirs.dirs names: its own file browser shows the desktop.
 //
 // The linker sends every call to the framework's File::getSpecialLocation from outside its own
-// core (plugin/CMakeLists.txt: --wrap) here instead. Those two paths are read through the one
+// core (plugin/CMakeLists.txt: --wrap) here instead. The first two paths are read through the one
 // UTF-8 check (SystemFolders), and where one is not UTF-8 text the framework gets no path: for the
-// host's, an unknown host, for which the plug-in loads and plays as in any other. Every other
+// host's, an unknown host, for which the plug-in loads and plays as in any other. A user folder
+// named in such text gives the folder the framework takes where that file names none. Every other
 // location is the framework's own.
 juce::File orvRealSpecialLocation (juce::File::SpecialLocationType type)
     __asm__ ("__real__ZN4juce4File18getSpecialLocationENS0_19SpecialLocationTypeE");
